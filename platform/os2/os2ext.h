@@ -1,0 +1,86 @@
+// What the platform offers beyond the OS/2 calls: the module border (export and resource tables,
+// the initialisation routine), the fault guard, host path mapping, and the test hooks of the
+// message boxes.
+#pragma once
+
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "os2def.h"
+
+// --- Module border -----------------------------------------------------------------------------
+// A module lists its exports in one table; DosQueryProcAddr looks names and ordinals up in it.
+struct Os2ExportEntry {
+  ULONG ordinal;  // 0: by name only
+  PCSZ name;      // nullptr: by ordinal only
+  PFN function;
+};
+
+// A module's resources, produced by the resource compiler from its resource script.
+struct Os2ResourceEntry {
+  ULONG type;
+  ULONG id;
+  ULONG size;
+  const unsigned char* data;
+};
+
+// The symbols the platform looks up in every module it loads. Both tables end with an entry
+// whose function (exports) or data (resources) is null.
+#define OS2_EXPORT_TABLE_SYMBOL "Os2ModuleExports"
+#define OS2_RESOURCE_TABLE_SYMBOL "Os2ModuleResources"
+#define OS2_INIT_TERM_SYMBOL "_DLL_InitTerm"
+
+// Defines a module's export table: OS2_MODULE_EXPORTS({1, "Name", OS2_PFN(Name)}, ...).
+#define OS2_PFN(function) reinterpret_cast<PFN>(&function)
+#define OS2_MODULE_EXPORTS(...)                                                     \
+  extern "C" __attribute__((visibility("default"))) const Os2ExportEntry            \
+      Os2ModuleExports[] = {__VA_ARGS__, {0, nullptr, nullptr}}
+
+// The initialisation routine the platform calls with flag 0 after loading a module and with
+// flag 1 before freeing it (or when the process ends with the module still loaded).
+// It returns 1 for success; 0 makes DosLoadModule fail with ERROR_INIT_ROUTINE_FAILED.
+typedef ULONG (*Os2InitTermRoutine)(HMODULE hmod, ULONG flag);
+#define OS2_DLL_INIT_TERM \
+  extern "C" __attribute__((visibility("default"))) ULONG _DLL_InitTerm(HMODULE hmod, ULONG flag)
+
+// --- Fault guard ---------------------------------------------------------------------------------
+#define XCPT_ACCESS_VIOLATION 0xC0000005u
+#define XCPT_ILLEGAL_INSTRUCTION 0xC000001Cu
+#define XCPT_INTEGER_DIVIDE_BY_ZERO 0xC000009Bu
+#define XCPT_FLOAT_INVALID_OPERATION 0xC0000097u
+
+// Runs routine(context); a fault inside it (access violation, bus error, illegal instruction,
+// arithmetic fault) returns ERROR_PROTECTION_VIOLATION and stores the exception number.
+// Guards nest; only the thread that drives the plug-ins may use them.
+OS2API APIRET Os2RunGuarded(void (*routine)(void*), void* context, PULONG exceptionNumber);
+
+template <typename Callable>
+APIRET RunGuarded(Callable&& callable, PULONG exceptionNumber = nullptr) {
+  return Os2RunGuarded(
+      [](void* context) { (*static_cast<std::remove_reference_t<Callable>*>(context))(); },
+      &callable, exceptionNumber);
+}
+
+// --- Paths ---------------------------------------------------------------------------------------
+// Host file name of an OS/2 path (drive map, case-insensitive look-up of existing components).
+// Returns an empty string when the path cannot be mapped.
+__attribute__((visibility("default"))) std::string Os2HostPath(const std::string& os2Path);
+// OS/2 path of a host file name: "C:\..." under a mapped drive, else the host path unchanged.
+__attribute__((visibility("default"))) std::string Os2PathFromHost(const std::string& hostPath);
+
+// --- Message boxes -------------------------------------------------------------------------------
+struct Os2MessageBoxRecord {
+  std::string caption;
+  std::string text;
+  ULONG style;
+  ULONG answer;
+};
+
+// Every box shown so far, oldest first.
+__attribute__((visibility("default"))) const std::vector<Os2MessageBoxRecord>&
+Os2MessageBoxJournal();
+__attribute__((visibility("default"))) void Os2ClearMessageBoxJournal();
+// The next box is answered with this result instead of the default answer.
+__attribute__((visibility("default"))) void Os2AnswerNextMessageBox(ULONG mbid);
