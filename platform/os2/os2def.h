@@ -8,7 +8,7 @@
 
 typedef uint8_t UCHAR;
 typedef uint8_t BYTE;
-typedef int8_t CHAR;
+typedef char CHAR;
 typedef uint16_t USHORT;
 typedef int16_t SHORT;
 typedef uint32_t ULONG;

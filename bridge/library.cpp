@@ -1,0 +1,39 @@
+#include "library.h"
+
+#include <memory>
+
+#include "os2/doscalls.h"
+
+namespace quorvex {
+namespace {
+
+std::unique_ptr<Library>& Instance() {
+  static std::unique_ptr<Library>* library = new std::unique_ptr<Library>;
+  return *library;
+}
+
+std::string ModuleName(HMODULE module) {
+  char path[CCHMAXPATH];
+  if (DosQueryModuleName(module, sizeof path, path) != NO_ERROR) return "";
+  return path;
+}
+
+}  // namespace
+
+Library::Library(HMODULE ownModule)
+    : module(ownModule), modulePath(ModuleName(ownModule)), log(configuration, modulePath) {}
+
+Library& TheLibrary() {
+  return *Instance();
+}
+
+void AttachLibrary(HMODULE ownModule) {
+  Instance() = std::make_unique<Library>(ownModule);
+}
+
+void DetachLibrary() {
+  if (Instance()) Instance()->log.CloseLog();
+  Instance().reset();
+}
+
+}  // namespace quorvex

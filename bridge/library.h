@@ -1,0 +1,47 @@
+// The plug-in library's process-wide state, from process attach to detach.
+#pragma once
+
+#include <string>
+
+#include "configuration.h"
+#include "log_file.h"
+#include "npapi/npapi.h"
+#include "os2/os2def.h"
+
+namespace quorvex {
+
+// The browser's own functions, as NP_Initialize found them; null where the browser offers none.
+struct BrowserEntries {
+  NPN_GetURLProc geturl = nullptr;
+  NPN_PostURLProc posturl = nullptr;
+  NPN_RequestReadProc requestread = nullptr;
+  NPN_NewStreamProc newstream = nullptr;
+  NPN_WriteProc write = nullptr;
+  NPN_DestroyStreamProc destroystream = nullptr;
+  NPN_StatusProc status = nullptr;
+  NPN_UserAgentProc uagent = nullptr;
+  NPN_MemAllocProc memalloc = nullptr;
+  NPN_MemFreeProc memfree = nullptr;
+  NPN_MemFlushProc memflush = nullptr;
+  NPN_ReloadPluginsProc reloadplugins = nullptr;
+  NPN_GetURLNotifyProc geturlnotify = nullptr;
+  NPN_PostURLNotifyProc posturlnotify = nullptr;
+};
+
+struct Library {
+  explicit Library(HMODULE ownModule);
+
+  HMODULE module;
+  std::string modulePath;
+  Configuration configuration;
+  LogFile log;
+  BrowserEntries browser;
+  NPNetscapeFuncs forwardingTable{};
+};
+
+// Created by the attach routine, destroyed by the termination routine.
+Library& TheLibrary();
+void AttachLibrary(HMODULE ownModule);
+void DetachLibrary();
+
+}  // namespace quorvex

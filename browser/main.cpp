@@ -1,0 +1,116 @@
+// minibrowser: a small browser that hosts OS/2 plug-in libraries and opens pages.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "browser_functions.h"
+#include "os2/doscalls.h"
+#include "os2/os2ext.h"
+#include "page.h"
+#include "plugin_library.h"
+
+namespace minibrowser {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: minibrowser [--plugins DIR] PAGE.html...\n"
+    "Loads every plug-in library in DIR (default: plugins/ beside this program), opens each\n"
+    "page in turn and prints one line per event.\n";
+
+std::string DefaultPluginDirectory() {
+  HMODULE module = NULLHANDLE;
+  ULONG object = 0, offset = 0;
+  char path[CCHMAXPATH] = "";
+  if (DosQueryModFromEIP(&module, &object, sizeof path, path, &offset,
+                         reinterpret_cast<uintptr_t>(&DefaultPluginDirectory)) != NO_ERROR ||
+      DosQueryModuleName(module, sizeof path, path) != NO_ERROR)
+    return "plugins";
+  std::string own = path;
+  size_t last = own.find_last_of("\\/");
+  return last == std::string::npos ? "plugins" : own.substr(0, last + 1) + "plugins";
+}
+
+void ReportSkipped(const std::string& path, const std::string& why) {
+  std::printf("Skipped %s: %s\n", path.c_str(), why.c_str());
+}
+
+bool ReadPage(const std::string& path, Page& page) {
+  std::ifstream file(Os2HostPath(path), std::ios::binary);
+  if (!file) return false;
+  std::ostringstream text;
+  text << file.rdbuf();
+  page.path = path;
+  page.embeds = ParseEmbeds(text.str());
+  return true;
+}
+
+int Run(const std::string& pluginDirectory, const std::vector<std::string>& pages) {
+  std::printf("Plug-in directory %s\n", pluginDirectory.c_str());
+  auto libraries = LoadPluginDirectory(pluginDirectory, ReportSkipped);
+  NPNetscapeFuncs browserFunctions = BrowserFunctionTable();
+  std::vector<NPPluginFuncs> pluginFunctions(libraries.size());
+  for (size_t i = 0; i < libraries.size(); ++i) {
+    const PluginLibrary& library = *libraries[i];
+    const PluginDescription& description = library.Description();
+    std::printf("Loaded %s: %s (%s; %s), version %s\n", library.Path().c_str(),
+                description.mimeTypes.c_str(), description.fileOpenNames.c_str(),
+                description.fileExtents.c_str(), description.version.c_str());
+    pluginFunctions[i].size = sizeof(NPPluginFuncs);
+    std::printf("NP_GetEntryPoints: %d\n", library.GetEntryPoints(pluginFunctions[i]));
+    std::printf("NP_Initialize: %d\n", library.Initialize(browserFunctions));
+  }
+
+  int status = 0;
+  for (const std::string& path : pages) {
+    Page page;
+    if (!ReadPage(path, page)) {
+      std::printf("Cannot open page %s\n", path.c_str());
+      status = 1;
+      continue;
+    }
+    std::printf("Opened page %s: %zu embeds\n", path.c_str(), page.embeds.size());
+    std::printf("Closed page %s\n", path.c_str());
+  }
+
+  for (const auto& library : libraries) {
+    std::printf("NP_Shutdown: %d\n", library->Shutdown());
+  }
+  for (auto& library : libraries) {
+    std::string path = library->Path();
+    library.reset();
+    std::printf("Unloaded %s\n", path.c_str());
+  }
+  return status;
+}
+
+}  // namespace
+}  // namespace minibrowser
+
+int main(int argc, char** argv) {
+  std::string pluginDirectory;
+  std::vector<std::string> pages;
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    if (argument == "--plugins" && i + 1 < argc) {
+      pluginDirectory = argv[++i];
+    } else if (argument == "--help" || argument == "-h") {
+      std::fputs(minibrowser::kUsage, stdout);
+      return 0;
+    } else if (argument.starts_with("--")) {
+      std::fprintf(stderr, "minibrowser: unknown option %s\n%s", argument.c_str(),
+                   minibrowser::kUsage);
+      return 2;
+    } else {
+      pages.push_back(argument);
+    }
+  }
+  if (pages.empty()) {
+    std::fputs(minibrowser::kUsage, stderr);
+    return 2;
+  }
+  if (pluginDirectory.empty()) pluginDirectory = minibrowser::DefaultPluginDirectory();
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  return minibrowser::Run(pluginDirectory, pages);
+}

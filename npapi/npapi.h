@@ -1,0 +1,206 @@
+// The NPAPI types, records and function tables as they cross the plug-in library's border.
+// Field order is the NPAPI's; the 32-bit layout is checked in layout_check_32.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "os2/os2def.h"
+
+typedef int16_t NPError;
+typedef int16_t NPReason;
+typedef char* NPMIMEType;
+typedef unsigned char NPBool;
+
+#define NP_VERSION_MAJOR 0
+#define NP_VERSION_MINOR 9
+
+#define NPERR_NO_ERROR 0
+#define NPERR_GENERIC_ERROR 1
+#define NPERR_INVALID_INSTANCE_ERROR 2
+#define NPERR_INVALID_FUNCTABLE_ERROR 3
+#define NPERR_MODULE_LOAD_FAILED_ERROR 4
+#define NPERR_OUT_OF_MEMORY_ERROR 5
+#define NPERR_INVALID_PLUGIN_ERROR 6
+#define NPERR_INVALID_PLUGIN_DIR_ERROR 7
+#define NPERR_INCOMPATIBLE_VERSION_ERROR 8
+#define NPERR_INVALID_PARAM 9
+#define NPERR_INVALID_URL 10
+#define NPERR_FILE_NOT_FOUND 11
+#define NPERR_NO_DATA 12
+#define NPERR_STREAM_NOT_SEEKABLE 13
+
+#define NPRES_DONE 0
+#define NPRES_NETWORK_ERR 1
+#define NPRES_USER_BREAK 2
+
+// Stream types.
+#define NP_NORMAL 1
+#define NP_SEEK 2
+#define NP_ASFILE 3
+#define NP_ASFILEONLY 4
+
+// Instance modes.
+#define NP_EMBED 1
+#define NP_FULL 2
+
+struct NPP_t {
+  void* pdata;  // the plug-in's
+  void* ndata;  // the browser's
+};
+typedef NPP_t* NPP;
+
+struct NPStream {
+  void* pdata;
+  void* ndata;
+  const char* url;
+  uint32_t end;
+  uint32_t lastmodified;
+  void* notifyData;
+};
+
+struct NPByteRange {
+  int32_t offset;
+  uint32_t length;
+  NPByteRange* next;
+};
+
+struct NPSavedData {
+  int32_t len;
+  void* buf;
+};
+
+struct NPRect {
+  uint16_t top;
+  uint16_t left;
+  uint16_t bottom;
+  uint16_t right;
+};
+
+struct NPWindow {
+  HWND window;  // the plug-in's window inside the page
+  int32_t x;
+  int32_t y;
+  uint32_t width;
+  uint32_t height;
+  NPRect clipRect;
+};
+
+struct NPFullPrint {
+  NPBool pluginPrinted;
+  NPBool printOne;
+  void* platformPrint;
+};
+
+struct NPEmbedPrint {
+  NPWindow window;
+  void* platformPrint;
+};
+
+struct NPPrint {
+  uint16_t mode;  // NP_FULL or NP_EMBED
+  union {
+    NPFullPrint fullPrint;
+    NPEmbedPrint embedPrint;
+  } print;
+};
+
+// A window message handed to NPP_HandleEvent.
+struct NPEvent {
+  ULONG event;
+  ULONG wParam;
+  ULONG lParam;
+};
+
+// What NP_GetPluginData fills in for the browser.
+struct NPPluginData {
+  char* mimeTypes;      // "type|type|..."
+  char* fileExtents;    // "ext|ext|..."
+  char* fileOpenNames;  // "name|name|..."
+  uint32_t one;         // always 1
+  uint32_t zero;        // always 0
+};
+
+// Plug-in side.
+typedef NPError (*NPP_NewProc)(NPMIMEType pluginType, NPP instance, uint16_t mode, int16_t argc,
+                               char* argn[], char* argv[], NPSavedData* saved);
+typedef NPError (*NPP_DestroyProc)(NPP instance, NPSavedData** save);
+typedef NPError (*NPP_SetWindowProc)(NPP instance, NPWindow* window);
+typedef NPError (*NPP_NewStreamProc)(NPP instance, NPMIMEType type, NPStream* stream,
+                                     NPBool seekable, uint16_t* stype);
+typedef NPError (*NPP_DestroyStreamProc)(NPP instance, NPStream* stream, NPReason reason);
+typedef void (*NPP_StreamAsFileProc)(NPP instance, NPStream* stream, const char* fname);
+typedef int32_t (*NPP_WriteReadyProc)(NPP instance, NPStream* stream);
+typedef int32_t (*NPP_WriteProc)(NPP instance, NPStream* stream, int32_t offset, int32_t len,
+                                 void* buffer);
+typedef void (*NPP_PrintProc)(NPP instance, NPPrint* platformPrint);
+typedef int16_t (*NPP_HandleEventProc)(NPP instance, void* event);
+typedef void (*NPP_URLNotifyProc)(NPP instance, const char* url, NPReason reason, void* notifyData);
+
+// Browser side.
+typedef NPError (*NPN_GetURLProc)(NPP instance, const char* url, const char* window);
+typedef NPError (*NPN_PostURLProc)(NPP instance, const char* url, const char* window, uint32_t len,
+                                   const char* buf, NPBool file);
+typedef NPError (*NPN_RequestReadProc)(NPStream* stream, NPByteRange* rangeList);
+typedef NPError (*NPN_NewStreamProc)(NPP instance, NPMIMEType type, const char* window,
+                                     NPStream** stream);
+typedef int32_t (*NPN_WriteProc)(NPP instance, NPStream* stream, int32_t len, void* buffer);
+typedef NPError (*NPN_DestroyStreamProc)(NPP instance, NPStream* stream, NPReason reason);
+typedef void (*NPN_StatusProc)(NPP instance, const char* message);
+typedef const char* (*NPN_UserAgentProc)(NPP instance);
+typedef void* (*NPN_MemAllocProc)(uint32_t size);
+typedef void (*NPN_MemFreeProc)(void* ptr);
+typedef uint32_t (*NPN_MemFlushProc)(uint32_t size);
+typedef void (*NPN_ReloadPluginsProc)(NPBool reloadPages);
+typedef void* (*NPN_GetJavaEnvProc)();
+typedef void* (*NPN_GetJavaPeerProc)(NPP instance);
+typedef NPError (*NPN_GetURLNotifyProc)(NPP instance, const char* url, const char* target,
+                                        void* notifyData);
+typedef NPError (*NPN_PostURLNotifyProc)(NPP instance, const char* url, const char* target,
+                                         uint32_t len, const char* buf, NPBool file,
+                                         void* notifyData);
+
+// The plug-in's functions, filled in by NP_GetEntryPoints.
+struct NPPluginFuncs {
+  uint16_t size;
+  uint16_t version;
+  NPP_NewProc newp;
+  NPP_DestroyProc destroy;
+  NPP_SetWindowProc setwindow;
+  NPP_NewStreamProc newstream;
+  NPP_DestroyStreamProc destroystream;
+  NPP_StreamAsFileProc asfile;
+  NPP_WriteReadyProc writeready;
+  NPP_WriteProc write;
+  NPP_PrintProc print;
+  NPP_HandleEventProc event;
+  NPP_URLNotifyProc urlnotify;
+  void* javaClass;
+};
+
+// The browser's functions, handed to NP_Initialize.
+struct NPNetscapeFuncs {
+  uint16_t size;
+  uint16_t version;
+  NPN_GetURLProc geturl;
+  NPN_PostURLProc posturl;
+  NPN_RequestReadProc requestread;
+  NPN_NewStreamProc newstream;
+  NPN_WriteProc write;
+  NPN_DestroyStreamProc destroystream;
+  NPN_StatusProc status;
+  NPN_UserAgentProc uagent;
+  NPN_MemAllocProc memalloc;
+  NPN_MemFreeProc memfree;
+  NPN_MemFlushProc memflush;
+  NPN_ReloadPluginsProc reloadplugins;
+  NPN_GetJavaEnvProc getJavaEnv;
+  NPN_GetJavaPeerProc getJavaPeer;
+  NPN_GetURLNotifyProc geturlnotify;
+  NPN_PostURLNotifyProc posturlnotify;
+};
+
+// The library's exports.
+typedef NPError (*NP_GetEntryPointsProc)(NPPluginFuncs* pluginFuncs);
+typedef NPError (*NP_InitializeProc)(NPNetscapeFuncs* browserFuncs);
+typedef NPError (*NP_ShutdownProc)();
+typedef NPError (*NP_GetPluginDataProc)(NPPluginData* data);

@@ -1,0 +1,164 @@
+#include "log_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "os2/os2ext.h"
+#include "support/temp_dir.h"
+
+namespace quorvex {
+namespace {
+
+using testing_support::TempDir;
+
+// Fixes the clock and the country settings for the duration of a test.
+class LogFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("OS2_DATETIME", "1999-03-05 09:05:07", 1);
+    unsetenv("USER_INI");
+    unsetenv("SYSTEM_INI");
+    Os2ClearMessageBoxJournal();
+  }
+  void TearDown() override {
+    unsetenv("OS2_DATETIME");
+    unsetenv("USER_INI");
+    unsetenv("SYSTEM_INI");
+  }
+
+  // Opens and closes a log beside a module named moduleName in directory.
+  std::string OpenAndClose(Configuration& configuration,
+                           const std::string& moduleName = "QUORVEX.DLL") {
+    LogFile log(configuration, directory.File(moduleName));
+    log.OpenLog();
+    log.WriteLine("NP_GetEntryPoints");
+    log.CloseLog();
+    return directory.Read("QUORVEX.LOG");
+  }
+
+  TempDir directory;
+};
+
+TEST_F(LogFileTest, HeaderDateFollowsTheCountrySettings) {
+  struct Case {
+    const char* profile;  // USER_INI content; nullptr: no profile at all
+    const char* date;
+  } cases[] = {
+      {nullptr, "03-05-1999"},
+      {"[PM_National]\niDate=0\nsDate=.\n", "03.05.1999"},
+      {"[PM_National]\niDate=1\nsDate=.\n", "05.03.1999"},
+      {"[PM_National]\niDate=2\nsDate=.\n", "1999.03.05"},
+      {"[PM_National]\niDate=3\nsDate=.\n", "1999.05.03"},
+      {"[PM_National]\niDate=7\nsDate=.\n", "03.05.1999"},
+      {"[PM_National]\niDate=-1\n", "03-05-1999"},
+      {"[PM_National]\niDate=0\nsDate=/\n", "03/05/1999"},
+      {"[PM_National]\niDate=1\n", "05-03-1999"},
+      {"[PM_National]\nsDate=\n", "03-05-1999"},
+      {"[Other]\niDate=1\nsDate=.\n", "03-05-1999"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    if (cases[i].profile != nullptr) {
+      setenv("USER_INI", directory.Write("OS2.INI", cases[i].profile).c_str(), 1);
+    } else {
+      unsetenv("USER_INI");
+    }
+    Configuration configuration;
+    std::string log = OpenAndClose(configuration);
+    std::string expected = std::string("Quorvex log file. Date: ") + cases[i].date +
+                           " Time: 9:5:7\r\n\r\nNP_GetEntryPoints\r\nWin32 plug-in closed\r\n";
+    EXPECT_EQ(log, expected) << "case " << i;
+  }
+}
+
+TEST_F(LogFileTest, SystemProfileAnswersWhatTheUserProfileLacks) {
+  setenv("USER_INI", directory.Write("USER.INI", "[PM_National]\nsDate=/\n").c_str(), 1);
+  setenv("SYSTEM_INI", directory.Write("SYSTEM.INI", "[PM_National]\niDate=2\n").c_str(), 1);
+  Configuration configuration;
+  EXPECT_EQ(OpenAndClose(configuration).substr(0, 34), "Quorvex log file. Date: 1999/03/05");
+}
+
+TEST_F(LogFileTest, AppendLogContinuesOrReplaces) {
+  Configuration replacing;
+  OpenAndClose(replacing);
+  std::string once = OpenAndClose(replacing);
+  EXPECT_EQ(once.find("Quorvex log file"), once.rfind("Quorvex log file")) << once;
+
+  Configuration appending;
+  appending.AppendLog = true;
+  std::string twice = OpenAndClose(appending);
+  EXPECT_EQ(twice, once + once);
+
+  std::filesystem::remove(directory.File("QUORVEX.LOG"));
+  EXPECT_EQ(OpenAndClose(appending), once);  // created when missing
+}
+
+TEST_F(LogFileTest, WrongModuleNameSwitchesLoggingOff) {
+  for (bool showErrors : {true, false}) {
+    Os2ClearMessageBoxJournal();
+    Configuration configuration;
+    configuration.ShowErrors = showErrors;
+    LogFile log(configuration, directory.File("QUORVEX.BIN"));
+    log.OpenLog();
+    EXPECT_FALSE(configuration.UseLogFile);
+    EXPECT_FALSE(log.IsOpen());
+    ASSERT_EQ(Os2MessageBoxJournal().size(), showErrors ? 1u : 0u);
+    if (showErrors) {
+      EXPECT_EQ(Os2MessageBoxJournal()[0].caption, "Quorvex");
+      EXPECT_EQ(Os2MessageBoxJournal()[0].text, "Log: Wrong plug-in name!");
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(directory.File("QUORVEX.LOG")));
+}
+
+TEST_F(LogFileTest, LogThatCannotBeCreatedSwitchesLoggingOff) {
+  Configuration configuration;
+  LogFile log(configuration, directory.File("MISSING\\QUORVEX.DLL"));
+  log.OpenLog();
+  EXPECT_FALSE(configuration.UseLogFile);
+  ASSERT_EQ(Os2MessageBoxJournal().size(), 1u);
+  EXPECT_EQ(Os2MessageBoxJournal()[0].text, "Can't create log file!");
+  log.WriteLine("dropped");  // nothing happens, nothing breaks
+  log.CloseLog();
+  EXPECT_FALSE(log.IsOpen());
+}
+
+TEST_F(LogFileTest, NothingIsWrittenWhenLoggingIsOff) {
+  Configuration configuration;
+  configuration.UseLogFile = false;
+  LogFile log(configuration, directory.File("QUORVEX.DLL"));
+  log.OpenLog();
+  log.WriteLine("x");
+  log.CloseLog();
+  EXPECT_FALSE(std::filesystem::exists(directory.File("QUORVEX.LOG")));
+}
+
+TEST_F(LogFileTest, OpenTwiceWritesOneHeader) {
+  Configuration configuration;
+  LogFile log(configuration, directory.File("QUORVEX.DLL"));
+  log.OpenLog();
+  log.OpenLog();
+  log.Write("part one ");
+  log.Write("and two");
+  log.EndLine();
+  log.CloseLog();
+  std::string text = directory.Read("QUORVEX.LOG");
+  EXPECT_EQ(text.find("Quorvex log file"), text.rfind("Quorvex log file"));
+  EXPECT_NE(text.find("\r\npart one and two\r\nWin32 plug-in closed\r\n"), std::string::npos);
+}
+
+TEST_F(LogFileTest, FullDiskNeverStopsTheWriter) {
+  std::filesystem::create_symlink("/dev/full", directory.File("QUORVEX.LOG"));
+  Configuration configuration;
+  LogFile log(configuration, directory.File("QUORVEX.DLL"));
+  log.OpenLog();
+  EXPECT_TRUE(log.IsOpen());
+  for (int i = 0; i < 100; ++i) log.WriteLine("a line that cannot be written");
+  log.CloseLog();
+  EXPECT_FALSE(log.IsOpen());
+}
+
+}  // namespace
+}  // namespace quorvex
