@@ -1,0 +1,87 @@
+#include "lx_header.h"
+
+namespace lxinspect {
+namespace {
+
+constexpr std::int64_t kStubHeaderPointer = 0x3C;
+
+// Field offsets inside the LX header.
+constexpr std::size_t kOperatingSystemField = 0x0A;
+constexpr std::size_t kModuleFlagsField = 0x10;
+constexpr std::size_t kResidentNameTableField = 0x58;
+constexpr std::size_t kImportModuleTableField = 0x70;
+constexpr std::size_t kImportModuleCountField = 0x74;
+constexpr std::size_t kNonResidentNameTableField = 0x88;
+
+constexpr std::uint16_t kOs2 = 1;
+
+using Signature = std::array<std::uint8_t, 2>;
+constexpr Signature kLxSignature{'L', 'X'};
+constexpr Signature kStubSignature{'M', 'Z'};
+
+Signature ReadSignature(ModuleFile& file) {
+  Signature signature{};
+  file.Read(signature);
+  return signature;
+}
+
+std::int32_t FindHeader(ModuleFile& file) {
+  file.Seek(0);
+  const Signature first = ReadSignature(file);
+  if (first == kLxSignature) return 0;
+  if (first != kStubSignature) return -1;
+  file.Seek(kStubHeaderPointer);
+  // A pointer beyond 2 GiB turns negative and cannot be reached: the file is no LX module.
+  const auto offset = static_cast<std::int32_t>(file.ReadValue<std::uint32_t>());
+  file.Seek(offset);
+  return ReadSignature(file) == kLxSignature ? offset : -1;
+}
+
+}  // namespace
+
+std::int32_t LocateLxHeader(ModuleFile& file) {
+  const std::int32_t remembered = file.Position();
+  const std::int32_t offset = FindHeader(file);
+  file.Seek(remembered);
+  return offset;
+}
+
+std::variant<LxHeader, HeaderRefusal> ReadLxHeader(ModuleFile& file, std::int32_t offset) {
+  LxHeaderRecord record{};
+  file.Seek(offset);
+  file.Read(record);
+  const std::span<const std::uint8_t> bytes(record);
+  LxHeader header;
+  header.operatingSystem = ReadLittleEndian<std::uint16_t>(bytes, kOperatingSystemField).value();
+  header.moduleFlags = ReadLittleEndian<std::uint32_t>(bytes, kModuleFlagsField).value();
+  if (header.operatingSystem != kOs2) return HeaderRefusal::NotOs2;
+  if ((header.moduleFlags & module_flag::kNotLoadable) != 0) return HeaderRefusal::NotLoadable;
+  header.residentNameTable =
+      ReadLittleEndian<std::uint32_t>(bytes, kResidentNameTableField).value();
+  header.importModuleTable =
+      ReadLittleEndian<std::uint32_t>(bytes, kImportModuleTableField).value();
+  header.importModuleCount =
+      ReadLittleEndian<std::uint32_t>(bytes, kImportModuleCountField).value();
+  header.nonResidentNameTable =
+      ReadLittleEndian<std::uint32_t>(bytes, kNonResidentNameTableField).value();
+  return header;
+}
+
+std::optional<std::string_view> ModuleTypeName(std::uint32_t flags) {
+  switch (flags & module_flag::kTypeMask) {
+    case 0x00000:
+      return "Executable";
+    case 0x08000:
+      return "DLL";
+    case 0x18000:
+      return "Protected-Memory DLL";
+    case 0x20000:
+      return "Physical Device Driver";
+    case 0x28000:
+      return "Virtual Device Driver";
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace lxinspect

@@ -1,0 +1,126 @@
+#include "module_file.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "os2/doscalls.h"
+
+namespace lxinspect {
+namespace {
+
+// DosSetFilePtr takes a signed 32-bit position: nothing beyond it can be read.
+constexpr std::int64_t kLastPosition = std::numeric_limits<LONG>::max();
+constexpr std::size_t kWindowSize = 64 * 1024;
+
+}  // namespace
+
+std::optional<ModuleFile> ModuleFile::Open(const std::string& path) {
+  HFILE handle = NULLHANDLE;
+  ULONG action = 0;
+  const APIRET rc =
+      DosOpen(path.c_str(), &handle, &action, 0, FILE_NORMAL,
+              OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
+              OPEN_FLAGS_NOINHERIT | OPEN_SHARE_DENYNONE | OPEN_ACCESS_READONLY, nullptr);
+  if (rc != NO_ERROR) return std::nullopt;
+  return ModuleFile(handle);
+}
+
+ModuleFile::ModuleFile(HFILE handle) : handle_(handle), buffer_(kWindowSize) {}
+
+ModuleFile::ModuleFile(ModuleFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, NULLHANDLE)),
+      position_(other.position_),
+      failed_(other.failed_),
+      buffer_(std::move(other.buffer_)),
+      bufferStart_(other.bufferStart_),
+      bufferLength_(std::exchange(other.bufferLength_, 0)) {}
+
+ModuleFile& ModuleFile::operator=(ModuleFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, NULLHANDLE);
+    position_ = other.position_;
+    failed_ = other.failed_;
+    buffer_ = std::move(other.buffer_);
+    bufferStart_ = other.bufferStart_;
+    bufferLength_ = std::exchange(other.bufferLength_, 0);
+  }
+  return *this;
+}
+
+ModuleFile::~ModuleFile() {
+  Close();
+}
+
+void ModuleFile::Close() {
+  if (handle_ != NULLHANDLE) DosClose(std::exchange(handle_, NULLHANDLE));
+}
+
+std::int32_t ModuleFile::Position() const {
+  return failed_ ? -1 : static_cast<std::int32_t>(position_);
+}
+
+void ModuleFile::Seek(std::int64_t position) {
+  if (failed_) return;
+  if (position < 0 || position > kLastPosition) {
+    failed_ = true;
+    return;
+  }
+  position_ = position;
+}
+
+bool ModuleFile::Read(std::span<std::uint8_t> destination) {
+  const std::size_t count = destination.size();
+  if (failed_ || static_cast<std::uint64_t>(kLastPosition - position_) < count) {
+    Fail(destination);
+    return false;
+  }
+  const bool inWindow = position_ >= bufferStart_ &&
+                        static_cast<std::uint64_t>(position_ - bufferStart_) <= bufferLength_ &&
+                        bufferLength_ - static_cast<std::size_t>(position_ - bufferStart_) >= count;
+  if (!inWindow && !Fill(position_, count)) {
+    Fail(destination);
+    return false;
+  }
+  const auto first = buffer_.begin() + (position_ - bufferStart_);
+  std::copy(first, first + static_cast<std::ptrdiff_t>(count), destination.begin());
+  position_ += static_cast<std::int64_t>(count);
+  return true;
+}
+
+std::string ModuleFile::ReadText(std::size_t length) {
+  std::vector<std::uint8_t> bytes(length);
+  Read(bytes);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+bool ModuleFile::Fill(std::int64_t position, std::size_t minimum) {
+  if (buffer_.size() < minimum) buffer_.resize(minimum);
+  bufferStart_ = position;
+  bufferLength_ = 0;
+  ULONG actual = 0;
+  if (DosSetFilePtr(handle_, static_cast<LONG>(position), FILE_BEGIN, &actual) != NO_ERROR) {
+    return false;
+  }
+  ULONG got = 0;
+  if (DosRead(handle_, buffer_.data(), static_cast<ULONG>(buffer_.size()), &got) != NO_ERROR) {
+    return false;
+  }
+  bufferLength_ = std::min<std::size_t>(got, buffer_.size());
+  return bufferLength_ >= minimum;
+}
+
+void ModuleFile::Fail(std::span<std::uint8_t> destination) {
+  std::fill(destination.begin(), destination.end(), std::uint8_t{0});
+  failed_ = true;
+}
+
+std::uint64_t ModuleFile::BytesFrom(std::int64_t position) const {
+  FILESTATUS3 status{};
+  if (DosQueryFileInfo(handle_, FIL_STANDARD, &status, sizeof status) != NO_ERROR) return 0;
+  const std::int64_t size = status.cbFile;
+  return position >= 0 && position < size ? static_cast<std::uint64_t>(size - position) : 0;
+}
+
+}  // namespace lxinspect

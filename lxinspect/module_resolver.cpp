@@ -1,0 +1,36 @@
+#include "module_resolver.h"
+
+#include "os2/doscalls.h"
+#include "os2/os2ext.h"
+
+namespace lxinspect {
+namespace {
+
+// A full path of at most 260 characters and its terminator.
+constexpr ULONG kPathBufferSize = CCHMAXPATH + 1;
+
+std::optional<std::string> ModulePath(HMODULE module) {
+  char path[kPathBufferSize] = {};
+  if (DosQueryModuleName(module, sizeof path, path) != NO_ERROR) return std::nullopt;
+  return std::string(path);
+}
+
+}  // namespace
+
+std::optional<std::string> ResolveModule(const std::string& name) {
+  HMODULE module = NULLHANDLE;
+  if (DosQueryModuleHandle(name.c_str(), &module) == NO_ERROR) return ModulePath(module);
+
+  char failedModule[kPathBufferSize] = {};
+  APIRET loaded = ERROR_MOD_NOT_FOUND;
+  const APIRET guarded = RunGuarded(
+      [&] { loaded = DosLoadModule(failedModule, sizeof failedModule, name.c_str(), &module); });
+  if (guarded != NO_ERROR || loaded != NO_ERROR) return std::nullopt;
+  std::optional<std::string> path = ModulePath(module);
+  // Freed also when its name cannot be queried: a check must not leave modules behind. A fault
+  // in the module's termination does not change the answer.
+  RunGuarded([&] { DosFreeModule(module); });
+  return path;
+}
+
+}  // namespace lxinspect

@@ -1,0 +1,34 @@
+// The import module name table and the resident and non-resident name tables of an LX module.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "entry_list.h"
+#include "lx_header.h"
+#include "module_file.h"
+
+namespace lxinspect {
+
+// Receives the entries of a table in table order.
+using NameVisitor = std::function<void(NameEntry&&)>;
+
+// Hands on the needed module names (ordinal 0) when the header has the table; the file
+// position is kept. Entries past the end of the file come as empty names, but never more
+// entries than the rest of the file has bytes: a count of 2^32-1 costs no more than the file.
+void ReadImportModules(ModuleFile& file, std::int32_t headerOffset, const LxHeader& header,
+                       const NameVisitor& visitor);
+
+// Hands on the entries of the name table at position, up to its zero length byte (or the end
+// of the file), and returns how many there were.
+std::uint32_t ReadNameTable(ModuleFile& file, std::int64_t position, const NameVisitor& visitor);
+
+// Where the tables are in the file.
+inline std::int64_t ResidentNameTablePosition(std::int32_t headerOffset, const LxHeader& header) {
+  return std::int64_t{headerOffset} + header.residentNameTable;
+}
+inline std::int64_t NonResidentNameTablePosition(const LxHeader& header) {
+  return header.nonResidentNameTable;
+}
+
+}  // namespace lxinspect
