@@ -49,6 +49,7 @@ typedef ULONG (*Os2InitTermRoutine)(HMODULE hmod, ULONG flag);
 #define XCPT_ACCESS_VIOLATION 0xC0000005u
 #define XCPT_ILLEGAL_INSTRUCTION 0xC000001Cu
 #define XCPT_INTEGER_DIVIDE_BY_ZERO 0xC000009Bu
+#define XCPT_INTEGER_OVERFLOW 0xC000009Cu
 #define XCPT_FLOAT_INVALID_OPERATION 0xC0000097u
 
 // Runs routine(context); a fault inside it (access violation, bus error, illegal instruction,

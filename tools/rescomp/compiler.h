@@ -1,0 +1,15 @@
+// Compiles a resource script into resources.
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "script.h"
+
+namespace rescomp {
+
+// File names in the script are relative to the folder of the file that names them.
+std::variant<CompiledScript, CompileError> CompileScript(const std::string& scriptPath,
+                                                         const FileReader& readFile);
+
+}  // namespace rescomp
