@@ -4,6 +4,29 @@
 
 #include "os2def.h"
 
+// --- Result codes of the file services beyond those of os2def.h ------------------------------
+#ifndef ERROR_NOT_SAME_DEVICE
+#define ERROR_NOT_SAME_DEVICE 17
+#endif
+#ifndef ERROR_NOT_SUPPORTED
+#define ERROR_NOT_SUPPORTED 50
+#endif
+#ifndef ERROR_BROKEN_PIPE
+#define ERROR_BROKEN_PIPE 109
+#endif
+#ifndef ERROR_NO_MORE_SEARCH_HANDLES
+#define ERROR_NO_MORE_SEARCH_HANDLES 113
+#endif
+#ifndef ERROR_INSUFFICIENT_BUFFER
+#define ERROR_INSUFFICIENT_BUFFER 122
+#endif
+#ifndef ERROR_INVALID_LEVEL
+#define ERROR_INVALID_LEVEL 124
+#endif
+#ifndef ERROR_SEEK_ON_DEVICE
+#define ERROR_SEEK_ON_DEVICE 132
+#endif
+
 // --- File attributes -------------------------------------------------------------------------
 #define FILE_NORMAL 0x0000
 #define FILE_READONLY 0x0001
@@ -51,6 +74,14 @@
 // Information levels.
 #define FIL_STANDARD 1
 #define FIL_QUERYFULLNAME 5
+
+// The standard handles every process starts with.
+#define HF_STDIN ((HFILE)0)
+#define HF_STDOUT ((HFILE)1)
+#define HF_STDERR ((HFILE)2)
+
+// DosSetPathInfo options.
+#define DSPI_WRTTHRU 0x0010
 
 #define HDIR_SYSTEM ((HDIR)1)
 #define HDIR_CREATE ((HDIR)0xFFFFFFFF)

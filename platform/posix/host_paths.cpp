@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <array>
-#include <cctype>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -17,62 +17,115 @@ namespace os2host {
 namespace {
 
 constexpr size_t kDriveCount = 26;
+constexpr size_t kMaximumComponent = CCHMAXPATHCOMP - 1;
 
-// Drive letter -> canonical host directory, parsed from OS2_DRIVES ("C:=/srv/c;D:=/mnt/d").
-struct DriveMap {
-  std::string source;
-  std::array<std::string, kDriveCount> roots;
-};
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-std::string Canonical(const std::string& path) {
-  char resolved[PATH_MAX];
-  if (realpath(path.c_str(), resolved) != nullptr) return resolved;
-  return path;
+std::string JoinHost(const std::string& directory, std::string_view name) {
+  std::string joined = directory;
+  if (joined.empty() || joined.back() != '/') joined += '/';
+  joined += name;
+  return joined;
 }
 
-DriveMap ParseDriveMap(const char* text) {
-  DriveMap map;
-  if (text == nullptr) {
-    map.roots[2] = "/";
-    return map;
+// Removes ".", "..", doubled and trailing separators of an absolute host path.
+std::string NormalHostPath(std::string_view path) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view part = path.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
   }
-  map.source = text;
-  std::string_view rest = map.source;
-  while (!rest.empty()) {
-    size_t end = rest.find(';');
-    std::string_view item = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    if (item.size() < 4 || item[1] != ':' || item[2] != '=' || !std::isalpha(uint8_t(item[0])))
-      continue;
-    size_t drive = size_t(std::toupper(uint8_t(item[0])) - 'A');
-    map.roots[drive] = Canonical(std::string(item.substr(3)));
+  std::string normal;
+  for (std::string_view part : parts) {
+    normal += '/';
+    normal += part;
   }
-  return map;
+  return normal.empty() ? "/" : normal;
 }
 
-const DriveMap& Drives() {
-  static std::mutex guard;
-  static DriveMap map = ParseDriveMap(getenv("OS2_DRIVES"));
-  static bool parsedUnset = getenv("OS2_DRIVES") == nullptr;
-  std::lock_guard lock(guard);
-  const char* now = getenv("OS2_DRIVES");
-  // Tests change the map at run time; follow the environment.
-  if ((now == nullptr) != parsedUnset || (now != nullptr && map.source != now)) {
-    map = ParseDriveMap(now);
-    parsedUnset = now == nullptr;
-  }
-  return map;
-}
-
-std::string WorkingDirectory() {
+std::string CurrentWorkingDirectory() {
   char buffer[PATH_MAX];
   if (getcwd(buffer, sizeof buffer) == nullptr) return "/";
   return buffer;
 }
 
+// The canonical form of a drive root: absolute, symbolic links resolved where it exists.
+std::string CanonicalRoot(std::string_view written) {
+  std::string absolute(written);
+  if (absolute.empty() || absolute[0] != '/') absolute = JoinHost(CurrentWorkingDirectory(), written);
+  char resolved[PATH_MAX];
+  if (realpath(absolute.c_str(), resolved) != nullptr) return resolved;
+  return NormalHostPath(absolute);
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// Drive letter -> canonical host directory, parsed from OS2_DRIVES ("C:=/srv/c;D:=/mnt/d").
+struct DriveMap {
+  bool fromEnvironment = false;
+  std::string source;
+  std::array<std::string, kDriveCount> roots;
+};
+
+std::shared_ptr<const DriveMap> ParseDriveMap(const char* text) {
+  auto map = std::make_shared<DriveMap>();
+  if (text == nullptr || *text == '\0') {
+    map->roots[2] = "/";
+    return map;
+  }
+  map->fromEnvironment = true;
+  map->source = text;
+  std::string_view rest = map->source;
+  while (!rest.empty()) {
+    size_t end = rest.find(';');
+    std::string_view item = Trimmed(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (item.size() < 4 || !IsAsciiLetter(item[0]) || item[1] != ':' || item[2] != '=') continue;
+    std::string_view root = Trimmed(item.substr(3));
+    if (root.empty()) continue;
+    map->roots[size_t(AsciiUpper(item[0]) - 'A')] = CanonicalRoot(root);
+  }
+  return map;
+}
+
+std::mutex stateGuard;
+
+// The map follows the environment, so that tests can change it at run time.
+std::shared_ptr<const DriveMap> Drives() {
+  static std::shared_ptr<const DriveMap> map;
+  const char* now = getenv("OS2_DRIVES");
+  bool set = now != nullptr && *now != '\0';
+  std::lock_guard lock(stateGuard);
+  if (map == nullptr || map->fromEnvironment != set || (set && map->source != now)) {
+    map = ParseDriveMap(now);
+  }
+  return map;
+}
+
+// Directories last made current on drives other than the current one.
+std::array<std::string, kDriveCount>& RememberedDirectories() {
+  static std::array<std::string, kDriveCount> directories;
+  return directories;
+}
+
 // Length of the drive root as a prefix of hostPath, or npos when it is not under it.
 size_t RootPrefix(const std::string& root, const std::string& hostPath) {
-  if (root.empty()) return std::string::npos;
+  if (root.empty() || hostPath.empty() || hostPath[0] != '/') return std::string::npos;
   if (root == "/") return 1;
   if (hostPath.compare(0, root.size(), root) != 0) return std::string::npos;
   if (hostPath.size() == root.size()) return root.size();
@@ -81,8 +134,7 @@ size_t RootPrefix(const std::string& root, const std::string& hostPath) {
 }
 
 // Drive whose root is the longest prefix of hostPath; 0 when none.
-ULONG DriveOf(const std::string& hostPath, size_t* prefix) {
-  const DriveMap& map = Drives();
+ULONG DriveOf(const DriveMap& map, const std::string& hostPath, size_t* prefix) {
   ULONG best = 0;
   size_t bestLength = 0;
   for (size_t i = 0; i < kDriveCount; ++i) {
@@ -96,29 +148,42 @@ ULONG DriveOf(const std::string& hostPath, size_t* prefix) {
   return best;
 }
 
+// The host path with symbolic links resolved as far as it exists.
+std::string CanonicalHostPath(const std::string& hostPath) {
+  char resolved[PATH_MAX];
+  if (realpath(hostPath.c_str(), resolved) != nullptr) return resolved;
+  size_t slash = hostPath.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return hostPath;
+  if (realpath(hostPath.substr(0, slash).c_str(), resolved) == nullptr) return hostPath;
+  return JoinHost(resolved, std::string_view(hostPath).substr(slash + 1));
+}
+
 // Appends the components of text; ".." never removes one of the first floor components.
-void SplitComponents(std::string_view text, std::vector<std::string>& components,
-                     size_t floor) {
+APIRET SplitComponents(std::string_view text, std::vector<std::string>& components,
+                       size_t floor) {
   size_t start = 0;
   while (start <= text.size()) {
-    size_t end = text.find_first_of("\\/", start);
-    if (end == std::string_view::npos) end = text.size();
+    size_t end = start;
+    while (end < text.size() && !IsSeparator(text[end])) ++end;
     std::string_view part = text.substr(start, end - start);
     if (part == "..") {
       if (components.size() > floor) components.pop_back();
     } else if (!part.empty() && part != ".") {
+      if (part.size() > kMaximumComponent) return ERROR_FILENAME_EXCED_RANGE;
       components.emplace_back(part);
     }
     start = end + 1;
   }
+  return NO_ERROR;
 }
 
-// The entry of directory whose name equals name without regard to case; exact match first.
+// The entry of directory whose name equals name without regard to case: the exact name when it
+// exists, else the first such entry in byte order (so the choice does not depend on the order
+// in which the directory lists its entries).
 std::string MatchComponent(const std::string& directory, const std::string& name,
                            bool* exists) {
-  std::string candidate = directory == "/" ? "/" + name : directory + "/" + name;
   struct stat info;
-  if (lstat(candidate.c_str(), &info) == 0) {
+  if (lstat(JoinHost(directory, name).c_str(), &info) == 0) {
     *exists = true;
     return name;
   }
@@ -127,14 +192,41 @@ std::string MatchComponent(const std::string& directory, const std::string& name
   if (listing == nullptr) return name;
   std::string found = name;
   while (dirent* entry = readdir(listing)) {
-    if (SameNameIgnoringCase(entry->d_name, name)) {
+    if (SameNameIgnoringCase(entry->d_name, name) && (!*exists || entry->d_name < found)) {
       found = entry->d_name;
       *exists = true;
-      break;
     }
   }
   closedir(listing);
   return found;
+}
+
+std::string Os2Form(const DriveMap& map, const std::string& hostPath) {
+  size_t prefix = 0;
+  ULONG drive = DriveOf(map, hostPath, &prefix);
+  if (drive == 0) return hostPath;
+  std::string os2 = std::string(1, char('A' + drive - 1)) + ":\\";
+  for (size_t i = prefix; i < hostPath.size(); ++i) os2 += hostPath[i] == '/' ? '\\' : hostPath[i];
+  if (os2.size() > 3 && os2.back() == '\\') os2.pop_back();
+  return os2;
+}
+
+std::string CurrentDirectoryOf(const DriveMap& map, ULONG drive) {
+  const std::string& root = map.roots[drive - 1];
+  if (root.empty()) return std::string();
+  std::string working = CurrentWorkingDirectory();
+  if (DriveOf(map, working, nullptr) == drive) return working;
+  std::string remembered;
+  {
+    std::lock_guard lock(stateGuard);
+    remembered = RememberedDirectories()[drive - 1];
+  }
+  struct stat info;
+  if (!remembered.empty() && RootPrefix(root, remembered) != std::string::npos &&
+      stat(remembered.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    return remembered;
+  }
+  return root;
 }
 
 }  // namespace
@@ -142,39 +234,81 @@ std::string MatchComponent(const std::string& directory, const std::string& name
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(uint8_t(a[i])) != std::tolower(uint8_t(b[i]))) return false;
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
   }
   return true;
 }
 
-ULONG CurrentDrive() { return DriveOf(WorkingDirectory(), nullptr); }
+std::string WorkingDirectory() { return CurrentWorkingDirectory(); }
+
+ULONG CurrentDrive() { return DriveOf(*Drives(), CurrentWorkingDirectory(), nullptr); }
+
+ULONG DriveOfHostPath(const std::string& hostPath) {
+  std::shared_ptr<const DriveMap> map = Drives();
+  ULONG drive = DriveOf(*map, hostPath, nullptr);
+  return drive != 0 ? drive : DriveOf(*map, CanonicalHostPath(hostPath), nullptr);
+}
 
 std::optional<std::string> DriveRoot(ULONG drive) {
   if (drive < 1 || drive > kDriveCount) return std::nullopt;
-  const std::string& root = Drives().roots[drive - 1];
+  std::string root = Drives()->roots[drive - 1];
   if (root.empty()) return std::nullopt;
   return root;
+}
+
+ULONG MappedDriveBits() {
+  std::shared_ptr<const DriveMap> map = Drives();
+  ULONG bits = 0;
+  for (size_t i = 0; i < kDriveCount; ++i) {
+    if (!map->roots[i].empty()) bits |= ULONG(1) << i;
+  }
+  return bits;
+}
+
+bool IsDriveRoot(const std::string& hostDirectory) {
+  std::string normal = NormalHostPath(hostDirectory);
+  if (normal == "/") return true;
+  std::shared_ptr<const DriveMap> map = Drives();
+  std::string canonical = CanonicalHostPath(normal);
+  for (const std::string& root : map->roots) {
+    if (!root.empty() && (root == normal || root == canonical)) return true;
+  }
+  return false;
+}
+
+std::string DriveCurrentDirectory(ULONG drive) {
+  if (drive < 1 || drive > kDriveCount) return std::string();
+  return CurrentDirectoryOf(*Drives(), drive);
+}
+
+void RememberDriveDirectory(ULONG drive, const std::string& hostDirectory) {
+  if (drive < 1 || drive > kDriveCount) return;
+  std::lock_guard lock(stateGuard);
+  RememberedDirectories()[drive - 1] = hostDirectory;
 }
 
 HostPath ResolvePath(std::string_view os2Path) {
   if (os2Path.empty()) return {"", ERROR_FILE_NOT_FOUND};
   if (os2Path.size() >= CCHMAXPATH) return {"", ERROR_FILENAME_EXCED_RANGE};
+  std::shared_ptr<const DriveMap> map = Drives();
   std::string root = "/";
   std::string base;
   std::string_view rest = os2Path;
   if (rest.size() >= 2 && rest[1] == ':') {
-    if (!std::isalpha(uint8_t(rest[0]))) return {"", ERROR_INVALID_DRIVE};
-    ULONG drive = ULONG(std::toupper(uint8_t(rest[0])) - 'A' + 1);
-    std::optional<std::string> driveRoot = DriveRoot(drive);
-    if (!driveRoot) return {"", ERROR_INVALID_DRIVE};
+    if (!IsAsciiLetter(rest[0])) return {"", ERROR_INVALID_DRIVE};
+    ULONG drive = ULONG(AsciiUpper(rest[0]) - 'A' + 1);
+    root = map->roots[drive - 1];
+    if (root.empty()) return {"", ERROR_INVALID_DRIVE};
     rest.remove_prefix(2);
-    bool rooted = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
-    root = *driveRoot;
+    bool rooted = !rest.empty() && IsSeparator(rest[0]);
     // Without a leading separator the path continues the current directory of that drive.
-    base = !rooted && drive == CurrentDrive() ? WorkingDirectory() : root;
+    base = rooted ? root : CurrentDirectoryOf(*map, drive);
+  } else if (rest[0] == '/') {
+    base = "/";  // a host path
   } else {
-    if (std::optional<std::string> driveRoot = DriveRoot(CurrentDrive())) root = *driveRoot;
-    base = rest[0] == '\\' || rest[0] == '/' ? root : WorkingDirectory();
+    std::string working = CurrentWorkingDirectory();
+    if (ULONG drive = DriveOf(*map, working, nullptr); drive != 0) root = map->roots[drive - 1];
+    base = rest[0] == '\\' ? root : working;
   }
 
   std::vector<std::string> components;
@@ -182,25 +316,31 @@ HostPath ResolvePath(std::string_view os2Path) {
   size_t rootCount = components.size();
   components.clear();
   SplitComponents(base, components, 0);
-  SplitComponents(rest, components, rootCount);
+  if (components.size() < rootCount) rootCount = components.size();
+  if (APIRET error = SplitComponents(rest, components, rootCount); error != NO_ERROR) {
+    return {"", error};
+  }
 
   std::string host = "/";
   bool exists = true;
-  for (size_t i = 0; i < components.size(); ++i) {
-    std::string name = components[i];
+  for (const std::string& component : components) {
+    std::string name = component;
     if (exists) name = MatchComponent(host, name, &exists);
-    host = host == "/" ? "/" + name : host + "/" + name;
+    host = JoinHost(host, name);
   }
+  if (Os2Form(*map, host).size() >= CCHMAXPATH) return {"", ERROR_FILENAME_EXCED_RANGE};
   return {host, NO_ERROR};
 }
 
 std::string Os2FormOf(const std::string& hostPath) {
-  size_t prefix = 0;
-  ULONG drive = DriveOf(hostPath, &prefix);
-  if (drive == 0) return hostPath;
-  std::string os2 = std::string(1, char('A' + drive - 1)) + ":\\";
-  for (size_t i = prefix; i < hostPath.size(); ++i) os2 += hostPath[i] == '/' ? '\\' : hostPath[i];
-  return os2;
+  std::shared_ptr<const DriveMap> map = Drives();
+  if (hostPath.empty() || hostPath[0] != '/') return hostPath;
+  std::string normal = NormalHostPath(hostPath);
+  if (DriveOf(*map, normal, nullptr) == 0) {
+    std::string canonical = CanonicalHostPath(normal);
+    if (DriveOf(*map, canonical, nullptr) != 0) normal = canonical;
+  }
+  return Os2Form(*map, normal);
 }
 
 }  // namespace os2host

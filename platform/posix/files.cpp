@@ -1,0 +1,629 @@
+// File services: handles (open, read, write, file pointer, size, flush, close), deleting,
+// moving, directories, and file information by handle and by path.
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "files.h"
+#include "host_paths.h"
+#include "os2/doscalls.h"
+
+namespace os2files {
+namespace {
+
+// A file-size limit must never end the process: writes past it fail with EFBIG instead, which
+// DosWrite reports as a full disk. Set once, when the library is loaded.
+[[maybe_unused]] const bool fileSizeSignalIgnored = [] {
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  return sigaction(SIGXFSZ, &ignore, nullptr) == 0;
+}();
+
+constexpr ULONG kAccessMask = 0x0007;
+constexpr ULONG kShareMask = 0x0070;
+constexpr ULONG kExistsActionMask = 0x000F;
+constexpr ULONG kNewActionMask = 0x00F0;
+constexpr HFILE kFirstFileHandle = 3;
+
+struct OpenFile {
+  OpenFile(int fileDescriptor, bool owns, ULONG accessMode, ULONG shareMode)
+      : descriptor(fileDescriptor), ownsDescriptor(owns), access(accessMode), share(shareMode) {}
+  ~OpenFile() {
+    if (ownsDescriptor) close(descriptor);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  bool MayRead() const { return access != OPEN_ACCESS_WRITEONLY; }
+  bool MayWrite() const { return access != OPEN_ACCESS_READONLY; }
+
+  int descriptor;
+  bool ownsDescriptor;
+  ULONG access;
+  ULONG share;
+  bool shared = false;  // takes part in share checks (false for the standard handles)
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// Whether a handle opened with share mode `share` denies another open for `access`.
+bool Denies(ULONG share, ULONG access) {
+  bool reads = access != OPEN_ACCESS_WRITEONLY;
+  bool writes = access != OPEN_ACCESS_READONLY;
+  switch (share) {
+    case OPEN_SHARE_DENYREADWRITE:
+      return true;
+    case OPEN_SHARE_DENYWRITE:
+      return writes;
+    case OPEN_SHARE_DENYREAD:
+      return reads;
+    default:
+      return false;
+  }
+}
+
+// The process's file handles. HFILE 0, 1 and 2 are standard input, output and error; they stay
+// usable for the life of the process (closing them is accepted and changes nothing).
+class HandleTable {
+ public:
+  HandleTable() {
+    for (HFILE handle = 0; handle < kFirstFileHandle; ++handle) {
+      files_[handle] =
+          std::make_shared<OpenFile>(int(handle), false, OPEN_ACCESS_READWRITE, OPEN_SHARE_DENYNONE);
+    }
+  }
+
+  std::shared_ptr<OpenFile> Find(HFILE handle) {
+    std::lock_guard lock(guard_);
+    auto found = files_.find(handle);
+    return found == files_.end() ? nullptr : found->second;
+  }
+
+  // NO_ERROR when a new open of (device, inode) for access with share mode share agrees with
+  // every handle already open on that file.
+  APIRET CheckSharing(dev_t device, ino_t inode, ULONG access, ULONG share) {
+    std::lock_guard lock(guard_);
+    return CheckSharingLocked(device, inode, access, share);
+  }
+
+  // Checks the sharing again and enters the file; returns the new handle or an error.
+  APIRET Add(std::shared_ptr<OpenFile> file, HFILE* handle) {
+    std::lock_guard lock(guard_);
+    if (APIRET error = CheckSharingLocked(file->device, file->inode, file->access, file->share);
+        error != NO_ERROR) {
+      return error;
+    }
+    HFILE next = kFirstFileHandle;
+    for (const auto& [used, entry] : files_) {
+      if (used < next) continue;
+      if (used != next) break;
+      ++next;
+    }
+    if (next == 0xFFFFFFFFu) return ERROR_TOO_MANY_OPEN_FILES;
+    files_[next] = std::move(file);
+    *handle = next;
+    return NO_ERROR;
+  }
+
+  bool Remove(HFILE handle) {
+    std::shared_ptr<OpenFile> removed;
+    std::lock_guard lock(guard_);
+    auto found = files_.find(handle);
+    if (found == files_.end()) return false;
+    if (handle < kFirstFileHandle) return true;
+    removed = std::move(found->second);
+    files_.erase(found);
+    return true;
+  }
+
+  bool IsOpen(dev_t device, ino_t inode) {
+    std::lock_guard lock(guard_);
+    for (const auto& [handle, file] : files_) {
+      if (file->shared && file->device == device && file->inode == inode) return true;
+    }
+    return false;
+  }
+
+  std::map<HFILE, std::shared_ptr<OpenFile>> Snapshot() {
+    std::lock_guard lock(guard_);
+    return files_;
+  }
+
+ private:
+  APIRET CheckSharingLocked(dev_t device, ino_t inode, ULONG access, ULONG share) {
+    for (const auto& [handle, file] : files_) {
+      if (!file->shared || file->device != device || file->inode != inode) continue;
+      if (Denies(file->share, access) || Denies(share, file->access)) {
+        return ERROR_SHARING_VIOLATION;
+      }
+    }
+    return NO_ERROR;
+  }
+
+  std::mutex guard_;
+  std::map<HFILE, std::shared_ptr<OpenFile>> files_;
+};
+
+HandleTable& Handles() {
+  static HandleTable* table = new HandleTable();  // lives as long as the process
+  return *table;
+}
+
+std::string LastComponent(const std::string& path) {
+  size_t separator = path.find_last_of("\\/");
+  std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+  if (name.size() >= 2 && name[1] == ':' && separator == std::string::npos) name.erase(0, 2);
+  return name;
+}
+
+std::string HostDirectoryOf(const std::string& hostPath) {
+  size_t slash = hostPath.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+bool IsDirectory(const std::string& hostPath) {
+  struct stat info;
+  return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int OpenDescriptor(const std::string& hostPath, int flags, mode_t mode = 0) {
+  int descriptor;
+  do {
+    descriptor = open(hostPath.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
+  } while (descriptor < 0 && errno == EINTR);
+  return descriptor;
+}
+
+int HostAccessFlags(ULONG access) {
+  switch (access) {
+    case OPEN_ACCESS_WRITEONLY:
+      return O_WRONLY;
+    case OPEN_ACCESS_READWRITE:
+      return O_RDWR;
+    default:
+      return O_RDONLY;
+  }
+}
+
+// Makes a descriptor's file cbFile bytes long and gives it the attributes asked for.
+APIRET PrepareNewContents(int descriptor, const std::string& hostPath, ULONG cbFile,
+                          ULONG attributes) {
+  struct stat info;
+  if (fstat(descriptor, &info) != 0) return ErrorFromErrno(errno);
+  if (S_ISREG(info.st_mode)) {
+    // The old contents go; the new size is all zeros.
+    if (ftruncate(descriptor, 0) != 0 || ftruncate(descriptor, off_t(cbFile)) != 0) {
+      return ErrorFromErrno(errno);
+    }
+    bool readOnly = (attributes & FILE_READONLY) != 0;
+    if (readOnly != IsReadOnlyMode(info.st_mode)) {
+      mode_t mode = info.st_mode & 07777;
+      mode = readOnly ? mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
+      if (fchmod(descriptor, mode) != 0) return ErrorFromErrno(errno);
+    }
+    // Hidden, system and archived need a file system with extended attributes; where there is
+    // none the file is still usable, so that is not an error of the open.
+    StoreExtendedAttributeBits(descriptor, attributes);
+  }
+  (void)hostPath;
+  return NO_ERROR;
+}
+
+std::shared_ptr<OpenFile> FindFile(HFILE handle) { return Handles().Find(handle); }
+
+}  // namespace
+
+bool IsOpenInProcess(dev_t device, ino_t inode) { return Handles().IsOpen(device, inode); }
+
+}  // namespace os2files
+
+using namespace os2files;
+
+OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile,
+                      ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2) {
+  (void)peaop2;  // extended attributes are not kept
+  if (pszFileName == nullptr || phf == nullptr || pulAction == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  ULONG existsAction = fsOpenFlags & kExistsActionMask;
+  ULONG newAction = fsOpenFlags & kNewActionMask;
+  if ((fsOpenFlags & ~(kExistsActionMask | kNewActionMask)) != 0 ||
+      existsAction > OPEN_ACTION_REPLACE_IF_EXISTS || newAction > OPEN_ACTION_CREATE_IF_NEW) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  ULONG access = fsOpenMode & kAccessMask;
+  ULONG share = fsOpenMode & kShareMask;
+  if (access > OPEN_ACCESS_READWRITE) return ERROR_INVALID_ACCESS;
+  if (share < OPEN_SHARE_DENYREADWRITE || share > OPEN_SHARE_DENYNONE) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  if ((ulAttribute & ~ULONG(FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED)) != 0) {
+    return ERROR_INVALID_PARAMETER;
+  }
+
+  os2host::HostPath resolved = os2host::ResolvePath(pszFileName);
+  if (resolved.error != NO_ERROR) return resolved.error;
+  const std::string& host = resolved.path;
+
+  int extraFlags = 0;
+  if ((fsOpenMode & OPEN_FLAGS_WRITE_THROUGH) != 0) extraFlags |= O_DSYNC;
+
+  struct stat existing;
+  int descriptor = -1;
+  ULONG action = 0;
+  bool created = false;
+  if (stat(host.c_str(), &existing) == 0) {
+    if (S_ISDIR(existing.st_mode)) return ERROR_ACCESS_DENIED;
+    if (existsAction == OPEN_ACTION_FAIL_IF_EXISTS) return ERROR_OPEN_FAILED;
+    bool replace = existsAction == OPEN_ACTION_REPLACE_IF_EXISTS;
+    if ((access != OPEN_ACCESS_READONLY || replace) && IsReadOnlyMode(existing.st_mode)) {
+      return ERROR_ACCESS_DENIED;
+    }
+    if (APIRET error = Handles().CheckSharing(existing.st_dev, existing.st_ino, access, share);
+        error != NO_ERROR) {
+      return error;
+    }
+    // Replacing needs to write the file even when the handle is for reading only; the access
+    // mode of the handle is enforced by DosRead and DosWrite.
+    int flags = replace && S_ISREG(existing.st_mode) ? O_RDWR : HostAccessFlags(access);
+    descriptor = OpenDescriptor(host, flags | extraFlags);
+    if (descriptor < 0) return ErrorFromErrno(errno);
+    action = replace ? FILE_TRUNCATED : FILE_EXISTED;
+    if (replace) {
+      if (APIRET error = PrepareNewContents(descriptor, host, cbFile, ulAttribute);
+          error != NO_ERROR) {
+        close(descriptor);
+        return error;
+      }
+    }
+  } else {
+    int error = errno;
+    if (error != ENOENT) return ErrorFromErrno(error, ERROR_PATH_NOT_FOUND);
+    if (!IsDirectory(HostDirectoryOf(host))) return ERROR_PATH_NOT_FOUND;
+    if (newAction != OPEN_ACTION_CREATE_IF_NEW) return ERROR_OPEN_FAILED;
+    std::string name = LastComponent(host);
+    if (name.empty() || HasWildcard(name)) return ERROR_INVALID_NAME;
+    // Created with its final permissions; the new descriptor may write all the same.
+    mode_t mode = (ulAttribute & FILE_READONLY) != 0 ? 0444 : 0666;
+    descriptor = OpenDescriptor(host, O_RDWR | O_CREAT | O_EXCL | extraFlags, mode);
+    if (descriptor < 0) {
+      return errno == EEXIST ? ERROR_OPEN_FAILED : ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
+    }
+    created = true;
+    action = FILE_CREATED;
+    if (APIRET failure = PrepareNewContents(descriptor, host, cbFile, ulAttribute);
+        failure != NO_ERROR) {
+      close(descriptor);
+      unlink(host.c_str());
+      return failure;
+    }
+  }
+
+  auto file = std::make_shared<OpenFile>(descriptor, true, access, share);
+  struct stat opened;
+  if (fstat(descriptor, &opened) != 0) {
+    int error = errno;
+    if (created) unlink(host.c_str());
+    return ErrorFromErrno(error);
+  }
+  file->shared = true;
+  file->device = opened.st_dev;
+  file->inode = opened.st_ino;
+  HFILE handle = 0;
+  if (APIRET error = Handles().Add(file, &handle); error != NO_ERROR) {
+    file.reset();
+    if (created) unlink(host.c_str());
+    return error;
+  }
+  *phf = handle;
+  *pulAction = action;
+  return NO_ERROR;
+}
+
+OS2API APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual) {
+  if (pcbActual == nullptr) return ERROR_INVALID_PARAMETER;
+  *pcbActual = 0;
+  std::shared_ptr<OpenFile> file = FindFile(hFile);
+  if (file == nullptr) return ERROR_INVALID_HANDLE;
+  if (!file->MayRead()) return ERROR_ACCESS_DENIED;
+  if (cbRead == 0) return NO_ERROR;
+  if (pBuffer == nullptr) return ERROR_INVALID_PARAMETER;
+  struct stat info;
+  bool regular = fstat(file->descriptor, &info) == 0 && S_ISREG(info.st_mode);
+  char* buffer = static_cast<char*>(pBuffer);
+  ULONG total = 0;
+  while (total < cbRead) {
+    ssize_t count = read(file->descriptor, buffer + total, cbRead - total);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      if (total > 0) break;
+      return errno == EIO ? ERROR_READ_FAULT : ErrorFromErrno(errno);
+    }
+    if (count == 0) break;  // end of file
+    total += ULONG(count);
+    if (!regular) break;  // devices and pipes deliver what they have
+  }
+  *pcbActual = total;
+  return NO_ERROR;
+}
+
+OS2API APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, PULONG pcbActual) {
+  if (pcbActual == nullptr) return ERROR_INVALID_PARAMETER;
+  *pcbActual = 0;
+  std::shared_ptr<OpenFile> file = FindFile(hFile);
+  if (file == nullptr) return ERROR_INVALID_HANDLE;
+  if (!file->MayWrite()) return ERROR_ACCESS_DENIED;
+  if (cbWrite == 0) return NO_ERROR;
+  if (pBuffer == nullptr) return ERROR_INVALID_PARAMETER;
+  const char* buffer = static_cast<const char*>(pBuffer);
+  ULONG total = 0;
+  while (total < cbWrite) {
+    ssize_t count = write(file->descriptor, buffer + total, cbWrite - total);
+    if (count < 0) {
+      int error = errno;
+      if (error == EINTR) continue;
+      if (total > 0) break;  // what was written is reported; the next write tells the error
+      if (error == ENOSPC || error == EDQUOT || error == EFBIG) return ERROR_DISK_FULL;
+      return error == EIO ? ERROR_WRITE_FAULT : ErrorFromErrno(error);
+    }
+    if (count == 0) {
+      if (total == 0) return ERROR_DISK_FULL;
+      break;
+    }
+    total += ULONG(count);
+  }
+  *pcbActual = total;
+  return NO_ERROR;
+}
+
+OS2API APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PULONG ibActual) {
+  std::shared_ptr<OpenFile> file = FindFile(hFile);
+  if (file == nullptr) return ERROR_INVALID_HANDLE;
+  int whence;
+  switch (method) {
+    case FILE_BEGIN:
+      whence = SEEK_SET;
+      if (ib < 0) return ERROR_NEGATIVE_SEEK;
+      break;
+    case FILE_CURRENT:
+      whence = SEEK_CUR;
+      break;
+    case FILE_END:
+      whence = SEEK_END;
+      break;
+    default:
+      return ERROR_INVALID_FUNCTION;
+  }
+  off_t position = lseek(file->descriptor, off_t(ib), whence);
+  if (position < 0) return errno == EINVAL ? ERROR_NEGATIVE_SEEK : ErrorFromErrno(errno);
+  if (ibActual != nullptr) *ibActual = ULONG(position);
+  return NO_ERROR;
+}
+
+OS2API APIRET DosSetFileSize(HFILE hFile, ULONG cbSize) {
+  std::shared_ptr<OpenFile> file = FindFile(hFile);
+  if (file == nullptr) return ERROR_INVALID_HANDLE;
+  if (!file->MayWrite()) return ERROR_ACCESS_DENIED;
+  int result;
+  do {
+    result = ftruncate(file->descriptor, off_t(cbSize));
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) return ErrorFromErrno(errno);
+  return NO_ERROR;
+}
+
+OS2API APIRET DosResetBuffer(HFILE hFile) {
+  auto flush = [](const OpenFile& file) {
+    // Pipes, terminals and devices have nothing to write back.
+    if (fsync(file.descriptor) != 0 && errno != EINVAL && errno != EROFS && errno != EBADF) {
+      return errno == EIO ? APIRET(ERROR_WRITE_FAULT) : ErrorFromErrno(errno);
+    }
+    return APIRET(NO_ERROR);
+  };
+  if (hFile == 0xFFFFFFFFu || hFile == 0xFFFFu) {
+    APIRET result = NO_ERROR;
+    for (const auto& [handle, file] : Handles().Snapshot()) {
+      if (APIRET error = flush(*file); error != NO_ERROR) result = error;
+    }
+    return result;
+  }
+  std::shared_ptr<OpenFile> file = FindFile(hFile);
+  if (file == nullptr) return ERROR_INVALID_HANDLE;
+  return flush(*file);
+}
+
+OS2API APIRET DosClose(HFILE hFile) {
+  return Handles().Remove(hFile) ? NO_ERROR : ERROR_INVALID_HANDLE;
+}
+
+OS2API APIRET DosDelete(PCSZ pszFile) {
+  if (pszFile == nullptr) return ERROR_INVALID_PARAMETER;
+  os2host::HostPath resolved = os2host::ResolvePath(pszFile);
+  if (resolved.error != NO_ERROR) return resolved.error;
+  struct stat info;
+  if (stat(resolved.path.c_str(), &info) != 0 && lstat(resolved.path.c_str(), &info) != 0) {
+    return errno == ENOENT ? MissingFileError(resolved.path) : ErrorFromErrno(errno);
+  }
+  if (S_ISDIR(info.st_mode)) return ERROR_ACCESS_DENIED;
+  if (IsReadOnlyMode(info.st_mode) && !S_ISLNK(info.st_mode)) return ERROR_ACCESS_DENIED;
+  if (IsOpenInProcess(info.st_dev, info.st_ino)) return ERROR_SHARING_VIOLATION;
+  if (unlink(resolved.path.c_str()) != 0) return ErrorFromErrno(errno);
+  return NO_ERROR;
+}
+
+OS2API APIRET DosMove(PCSZ pszOld, PCSZ pszNew) {
+  if (pszOld == nullptr || pszNew == nullptr) return ERROR_INVALID_PARAMETER;
+  os2host::HostPath source = os2host::ResolvePath(pszOld);
+  if (source.error != NO_ERROR) return source.error;
+  os2host::HostPath target = os2host::ResolvePath(pszNew);
+  if (target.error != NO_ERROR) return target.error;
+  struct stat sourceInfo;
+  if (lstat(source.path.c_str(), &sourceInfo) != 0) {
+    return errno == ENOENT ? MissingFileError(source.path) : ErrorFromErrno(errno);
+  }
+  if (!S_ISDIR(sourceInfo.st_mode) && IsOpenInProcess(sourceInfo.st_dev, sourceInfo.st_ino)) {
+    return ERROR_SHARING_VIOLATION;
+  }
+  std::string targetName = LastComponent(pszNew);
+  if (targetName.empty() || targetName == "." || targetName == "..") return ERROR_ACCESS_DENIED;
+  if (HasWildcard(targetName)) return ERROR_INVALID_NAME;
+  std::string targetPath = target.path;
+  struct stat targetInfo;
+  if (lstat(targetPath.c_str(), &targetInfo) == 0) {
+    if (targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino) {
+      // The same file under another letter case: the name takes the case written.
+      targetPath = HostDirectoryOf(targetPath) + "/" + targetName;
+      if (targetPath == source.path) return NO_ERROR;
+    } else {
+      if (S_ISDIR(targetInfo.st_mode) || S_ISDIR(sourceInfo.st_mode)) return ERROR_ACCESS_DENIED;
+      if (IsReadOnlyMode(targetInfo.st_mode) && !S_ISLNK(targetInfo.st_mode)) {
+        return ERROR_ACCESS_DENIED;
+      }
+      if (IsOpenInProcess(targetInfo.st_dev, targetInfo.st_ino)) return ERROR_SHARING_VIOLATION;
+    }
+  } else if (!IsDirectory(HostDirectoryOf(targetPath))) {
+    return ERROR_PATH_NOT_FOUND;
+  }
+  // rename() replaces an existing target in one step, so a file can be replaced atomically.
+  if (rename(source.path.c_str(), targetPath.c_str()) != 0) {
+    return errno == EINVAL ? ERROR_ACCESS_DENIED : ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
+  }
+  return NO_ERROR;
+}
+
+OS2API APIRET DosCreateDir(PCSZ pszDirName, PVOID peaop2) {
+  (void)peaop2;
+  if (pszDirName == nullptr) return ERROR_INVALID_PARAMETER;
+  os2host::HostPath resolved = os2host::ResolvePath(pszDirName);
+  if (resolved.error != NO_ERROR) return resolved.error;
+  std::string name = LastComponent(pszDirName);
+  if (HasWildcard(name)) return ERROR_INVALID_NAME;
+  struct stat info;
+  if (stat(resolved.path.c_str(), &info) == 0) return ERROR_ACCESS_DENIED;
+  if (!IsDirectory(HostDirectoryOf(resolved.path))) return ERROR_PATH_NOT_FOUND;
+  if (mkdir(resolved.path.c_str(), 0777) != 0) {
+    return ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
+  }
+  return NO_ERROR;
+}
+
+OS2API APIRET DosDeleteDir(PCSZ pszDir) {
+  if (pszDir == nullptr) return ERROR_INVALID_PARAMETER;
+  os2host::HostPath resolved = os2host::ResolvePath(pszDir);
+  if (resolved.error != NO_ERROR) return resolved.error;
+  struct stat info;
+  if (stat(resolved.path.c_str(), &info) != 0) return ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
+  if (!S_ISDIR(info.st_mode)) return ERROR_PATH_NOT_FOUND;
+  if (os2host::IsDriveRoot(resolved.path)) return ERROR_ACCESS_DENIED;
+  struct stat working;
+  if (stat(os2host::WorkingDirectory().c_str(), &working) == 0 &&
+      working.st_dev == info.st_dev && working.st_ino == info.st_ino) {
+    return ERROR_CURRENT_DIRECTORY;
+  }
+  if (IsReadOnlyMode(info.st_mode)) return ERROR_ACCESS_DENIED;
+  if (rmdir(resolved.path.c_str()) != 0) return ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
+  return NO_ERROR;
+}
+
+OS2API APIRET DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBuf) {
+  std::shared_ptr<OpenFile> file = FindFile(hf);
+  if (file == nullptr) return ERROR_INVALID_HANDLE;
+  if (ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
+  if (pInfo == nullptr) return ERROR_INVALID_PARAMETER;
+  if (cbInfoBuf < sizeof(FILESTATUS3)) return ERROR_BUFFER_OVERFLOW;
+  HostFileInfo info;
+  if (int error = QueryHostFileInfo(file->descriptor, &info); error != 0) {
+    return ErrorFromErrno(error);
+  }
+  FILESTATUS3 status;
+  FillFileStatus(info, &status);
+  std::memcpy(pInfo, &status, sizeof status);
+  return NO_ERROR;
+}
+
+OS2API APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfo,
+                               ULONG cbInfoBuf) {
+  if (pszPathName == nullptr || pInfo == nullptr) return ERROR_INVALID_PARAMETER;
+  if (ulInfoLevel != FIL_STANDARD && ulInfoLevel != FIL_QUERYFULLNAME) {
+    return ERROR_INVALID_LEVEL;
+  }
+  os2host::HostPath resolved = os2host::ResolvePath(pszPathName);
+  if (resolved.error != NO_ERROR) return resolved.error;
+  if (ulInfoLevel == FIL_QUERYFULLNAME) {
+    // The full name of a file that need not exist, as on OS/2.
+    std::string full = os2host::Os2FormOf(resolved.path);
+    if (full.size() + 1 > cbInfoBuf) return ERROR_BUFFER_OVERFLOW;
+    std::memcpy(pInfo, full.c_str(), full.size() + 1);
+    return NO_ERROR;
+  }
+  if (cbInfoBuf < sizeof(FILESTATUS3)) return ERROR_BUFFER_OVERFLOW;
+  HostFileInfo info;
+  if (int error = QueryHostFileInfo(resolved.path, &info); error != 0) {
+    return error == ENOENT ? MissingFileError(resolved.path) : ErrorFromErrno(error);
+  }
+  FILESTATUS3 status;
+  FillFileStatus(info, &status);
+  std::memcpy(pInfo, &status, sizeof status);
+  return NO_ERROR;
+}
+
+namespace {
+
+bool IsZero(const FDATE& date) { return date.day == 0 && date.month == 0 && date.year == 0; }
+
+struct timespec HostTime(const FDATE& date, const FTIME& clock) {
+  struct tm local = {};
+  local.tm_year = date.year + 80;
+  local.tm_mon = date.month - 1;
+  local.tm_mday = date.day;
+  local.tm_hour = clock.hours;
+  local.tm_min = clock.minutes;
+  local.tm_sec = clock.twosecs * 2;
+  local.tm_isdst = -1;
+  return {mktime(&local), 0};
+}
+
+}  // namespace
+
+OS2API APIRET DosSetPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBuf,
+                             ULONG flOptions) {
+  (void)flOptions;  // writes go through at once
+  if (pszPathName == nullptr || pInfo == nullptr) return ERROR_INVALID_PARAMETER;
+  if (ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
+  if (cbInfoBuf < sizeof(FILESTATUS3)) return ERROR_INSUFFICIENT_BUFFER;
+  FILESTATUS3 status;
+  std::memcpy(&status, pInfo, sizeof status);
+  constexpr ULONG kSettable = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED;
+  if ((status.attrFile & ~ULONG(kSettable | FILE_DIRECTORY)) != 0) return ERROR_INVALID_PARAMETER;
+  os2host::HostPath resolved = os2host::ResolvePath(pszPathName);
+  if (resolved.error != NO_ERROR) return resolved.error;
+  struct stat info;
+  if (stat(resolved.path.c_str(), &info) != 0) {
+    return errno == ENOENT ? MissingFileError(resolved.path) : ErrorFromErrno(errno);
+  }
+  // OS/2 changes the information of a file only while no one has it open.
+  if (!S_ISDIR(info.st_mode) && IsOpenInProcess(info.st_dev, info.st_ino)) {
+    return ERROR_SHARING_VIOLATION;
+  }
+  // Zero dates leave the times as they are; the creation time cannot be set on the host.
+  bool access = !IsZero(status.fdateLastAccess);
+  bool write = !IsZero(status.fdateLastWrite);
+  if (access || write) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_OMIT}};
+    if (access) times[0] = HostTime(status.fdateLastAccess, status.ftimeLastAccess);
+    if (write) times[1] = HostTime(status.fdateLastWrite, status.ftimeLastWrite);
+    if (utimensat(AT_FDCWD, resolved.path.c_str(), times, 0) != 0) return ErrorFromErrno(errno);
+  }
+  return SetHostAttributes(resolved.path, status.attrFile & kSettable);
+}

@@ -1,0 +1,310 @@
+// DosOpen: open actions with their results, access modes, share modes, and the failures OS/2
+// reports for missing files and directories, read-only files and directories opened as files.
+#include <sys/stat.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "os2/os2.h"
+#include "test_support.h"
+
+namespace {
+
+using quorvex_test::Exists;
+using quorvex_test::ReadFile;
+using quorvex_test::TemporaryDirectory;
+using quorvex_test::WriteFile;
+
+constexpr ULONG kOpenExisting = OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW;
+constexpr ULONG kReadDenyNone = OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE;
+constexpr ULONG kWriteDenyNone = OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE;
+
+struct OpenResult {
+  APIRET rc;
+  HFILE handle;
+  ULONG action;
+};
+
+OpenResult Open(const std::string& path, ULONG flags, ULONG mode, ULONG size = 0,
+                ULONG attributes = FILE_NORMAL) {
+  OpenResult result{0, 0xDEAD, 0xBEEF};
+  result.rc =
+      DosOpen(path.c_str(), &result.handle, &result.action, size, attributes, flags, mode, nullptr);
+  return result;
+}
+
+off_t SizeOf(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? info.st_size : -1;
+}
+
+// --- Open actions ---------------------------------------------------------------------------
+
+struct ActionCase {
+  const char* name;
+  bool exists;
+  ULONG flags;
+  APIRET rc;
+  ULONG action;      // when rc is NO_ERROR
+  off_t sizeAfter;   // -1: the file does not exist afterwards
+};
+
+class OpenActionTest : public ::testing::TestWithParam<ActionCase> {};
+
+TEST_P(OpenActionTest, GivesTheOs2ResultAndAction) {
+  const ActionCase& c = GetParam();
+  TemporaryDirectory directory;
+  std::string path = directory / "FILE.DAT";
+  if (c.exists) WriteFile(path, "0123456789");
+  OpenResult result = Open(path, c.flags, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE);
+  EXPECT_EQ(result.rc, APIRET(c.rc));
+  if (c.rc == NO_ERROR) {
+    EXPECT_EQ(result.action, c.action);
+    EXPECT_GE(result.handle, HFILE(3));
+    EXPECT_EQ(DosClose(result.handle), APIRET(NO_ERROR));
+  }
+  EXPECT_EQ(SizeOf(path), c.sizeAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllCombinations, OpenActionTest,
+    ::testing::Values(
+        ActionCase{"ExistsFailIfExists", true,
+                   OPEN_ACTION_FAIL_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW, ERROR_OPEN_FAILED, 0, 10},
+        ActionCase{"ExistsFailIfExistsCreateIfNew", true,
+                   OPEN_ACTION_FAIL_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW, ERROR_OPEN_FAILED, 0,
+                   10},
+        ActionCase{"ExistsOpen", true, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                   NO_ERROR, FILE_EXISTED, 10},
+        ActionCase{"ExistsOpenCreateIfNew", true,
+                   OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW, NO_ERROR, FILE_EXISTED,
+                   10},
+        ActionCase{"ExistsReplace", true, OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                   NO_ERROR, FILE_TRUNCATED, 0},
+        ActionCase{"ExistsReplaceCreateIfNew", true,
+                   OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW, NO_ERROR,
+                   FILE_TRUNCATED, 0},
+        ActionCase{"NewFailIfNew", false, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                   ERROR_OPEN_FAILED, 0, -1},
+        ActionCase{"NewReplaceFailIfNew", false,
+                   OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW, ERROR_OPEN_FAILED, 0,
+                   -1},
+        ActionCase{"NewFailBoth", false, OPEN_ACTION_FAIL_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                   ERROR_OPEN_FAILED, 0, -1},
+        ActionCase{"NewCreate", false, OPEN_ACTION_FAIL_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+                   NO_ERROR, FILE_CREATED, 0},
+        ActionCase{"NewCreateOpenIfExists", false,
+                   OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW, NO_ERROR, FILE_CREATED,
+                   0},
+        ActionCase{"NewCreateReplaceIfExists", false,
+                   OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW, NO_ERROR,
+                   FILE_CREATED, 0}),
+    [](const ::testing::TestParamInfo<ActionCase>& param) { return std::string(param.param.name); });
+
+TEST(DosOpenTest, CreatedFileHasTheInitialSizeAsZeros) {
+  TemporaryDirectory directory;
+  std::string path = directory / "SIZED.DAT";
+  OpenResult result = Open(path, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS,
+                           OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, 100);
+  ASSERT_EQ(result.rc, APIRET(NO_ERROR));
+  EXPECT_EQ(result.action, ULONG(FILE_CREATED));
+  EXPECT_EQ(DosClose(result.handle), APIRET(NO_ERROR));
+  EXPECT_EQ(ReadFile(path), std::string(100, '\0'));
+}
+
+TEST(DosOpenTest, ReplacedFileTakesTheInitialSize) {
+  TemporaryDirectory directory;
+  std::string path = directory / "SIZED.DAT";
+  WriteFile(path, "old contents that are longer");
+  OpenResult result = Open(path, OPEN_ACTION_REPLACE_IF_EXISTS,
+                           OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE, 4);
+  ASSERT_EQ(result.rc, APIRET(NO_ERROR));
+  EXPECT_EQ(result.action, ULONG(FILE_TRUNCATED));
+  EXPECT_EQ(DosClose(result.handle), APIRET(NO_ERROR));
+  EXPECT_EQ(ReadFile(path), std::string(4, '\0'));
+}
+
+TEST(DosOpenTest, CreatedReadOnlyFileIsStillWritableThroughItsHandle) {
+  TemporaryDirectory directory;
+  std::string path = directory / "RO.DAT";
+  OpenResult result = Open(path, OPEN_ACTION_CREATE_IF_NEW, OPEN_ACCESS_WRITEONLY |
+                           OPEN_SHARE_DENYWRITE, 0, FILE_READONLY);
+  ASSERT_EQ(result.rc, APIRET(NO_ERROR));
+  ULONG written = 0;
+  EXPECT_EQ(DosWrite(result.handle, "abc", 3, &written), APIRET(NO_ERROR));
+  EXPECT_EQ(written, 3u);
+  EXPECT_EQ(DosClose(result.handle), APIRET(NO_ERROR));
+  EXPECT_EQ(ReadFile(path), "abc");
+  struct stat info;
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0222, 0u);
+}
+
+TEST(DosOpenTest, MissingDirectoryIsPathNotFound) {
+  TemporaryDirectory directory;
+  EXPECT_EQ(Open(directory / "NODIR/FILE.DAT", kOpenExisting, kReadDenyNone).rc,
+            APIRET(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(Open(directory / "NODIR/FILE.DAT", OPEN_ACTION_CREATE_IF_NEW,
+                 OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE)
+                .rc,
+            APIRET(ERROR_PATH_NOT_FOUND));
+  EXPECT_FALSE(Exists(directory / "NODIR"));
+}
+
+TEST(DosOpenTest, DirectoryCannotBeOpenedAsAFile) {
+  TemporaryDirectory directory;
+  EXPECT_EQ(Open(directory.path(), kOpenExisting, kReadDenyNone).rc, APIRET(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(Open(directory.path(), OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+                 OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE)
+                .rc,
+            APIRET(ERROR_ACCESS_DENIED));
+}
+
+TEST(DosOpenTest, ReadOnlyFileOpensForReadingOnly) {
+  TemporaryDirectory directory;
+  std::string path = directory / "RO.DAT";
+  WriteFile(path, "keep");
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  EXPECT_EQ(Open(path, kOpenExisting, kWriteDenyNone).rc, APIRET(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(Open(path, kOpenExisting, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE).rc,
+            APIRET(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(Open(path, OPEN_ACTION_REPLACE_IF_EXISTS, kReadDenyNone).rc,
+            APIRET(ERROR_ACCESS_DENIED));
+  OpenResult reading = Open(path, kOpenExisting, kReadDenyNone);
+  ASSERT_EQ(reading.rc, APIRET(NO_ERROR));
+  EXPECT_EQ(reading.action, ULONG(FILE_EXISTED));
+  EXPECT_EQ(DosClose(reading.handle), APIRET(NO_ERROR));
+  EXPECT_EQ(ReadFile(path), "keep");
+}
+
+TEST(DosOpenTest, InvalidFlagsAndModesAreRejected) {
+  TemporaryDirectory directory;
+  std::string path = directory / "X.DAT";
+  WriteFile(path, "x");
+  EXPECT_EQ(Open(path, 0x0003, kReadDenyNone).rc, APIRET(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(Open(path, 0x0020 | OPEN_ACTION_OPEN_IF_EXISTS, kReadDenyNone).rc,
+            APIRET(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(Open(path, kOpenExisting, 0x0003 | OPEN_SHARE_DENYNONE).rc,
+            APIRET(ERROR_INVALID_ACCESS));
+  EXPECT_EQ(Open(path, kOpenExisting, OPEN_ACCESS_READONLY).rc, APIRET(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(Open(path, kOpenExisting, OPEN_ACCESS_READONLY | 0x0050).rc,
+            APIRET(ERROR_INVALID_PARAMETER));
+}
+
+TEST(DosOpenTest, WildcardNamesCannotBeCreated) {
+  TemporaryDirectory directory;
+  EXPECT_EQ(Open(directory / "A*.DAT", OPEN_ACTION_CREATE_IF_NEW,
+                 OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE)
+                .rc,
+            APIRET(ERROR_INVALID_NAME));
+}
+
+TEST(DosOpenTest, NameIsFoundWithoutRegardToCase) {
+  TemporaryDirectory directory;
+  WriteFile(directory / "MixedCase.Txt", "hello");
+  OpenResult result = Open(directory / "MIXEDCASE.TXT", kOpenExisting, kReadDenyNone);
+  ASSERT_EQ(result.rc, APIRET(NO_ERROR));
+  char buffer[16] = {};
+  ULONG read = 0;
+  EXPECT_EQ(DosRead(result.handle, buffer, sizeof buffer, &read), APIRET(NO_ERROR));
+  EXPECT_EQ(std::string(buffer, read), "hello");
+  EXPECT_EQ(DosClose(result.handle), APIRET(NO_ERROR));
+}
+
+TEST(DosOpenTest, HandlesAreSmallNumbersAboveTheStandardHandles) {
+  TemporaryDirectory directory;
+  WriteFile(directory / "A", "a");
+  OpenResult first = Open(directory / "A", kOpenExisting, kReadDenyNone);
+  OpenResult second = Open(directory / "A", kOpenExisting, kReadDenyNone);
+  ASSERT_EQ(first.rc, APIRET(NO_ERROR));
+  ASSERT_EQ(second.rc, APIRET(NO_ERROR));
+  EXPECT_GE(first.handle, HFILE(3));
+  EXPECT_NE(first.handle, second.handle);
+  EXPECT_EQ(DosClose(first.handle), APIRET(NO_ERROR));
+  EXPECT_EQ(DosClose(first.handle), APIRET(ERROR_INVALID_HANDLE));
+  OpenResult third = Open(directory / "A", kOpenExisting, kReadDenyNone);
+  ASSERT_EQ(third.rc, APIRET(NO_ERROR));
+  EXPECT_EQ(third.handle, first.handle) << "the lowest free handle is used again";
+  EXPECT_EQ(DosClose(second.handle), APIRET(NO_ERROR));
+  EXPECT_EQ(DosClose(third.handle), APIRET(NO_ERROR));
+}
+
+// --- Share modes ------------------------------------------------------------------------------
+
+struct ShareCase {
+  const char* name;
+  ULONG firstMode;
+  ULONG secondMode;
+  bool secondOpens;
+};
+
+class ShareModeTest : public ::testing::TestWithParam<ShareCase> {};
+
+TEST_P(ShareModeTest, SecondOpenAgreesWithTheFirst) {
+  const ShareCase& c = GetParam();
+  TemporaryDirectory directory;
+  std::string path = directory / "SHARED.DAT";
+  WriteFile(path, "shared");
+  OpenResult first = Open(path, kOpenExisting, c.firstMode);
+  ASSERT_EQ(first.rc, APIRET(NO_ERROR));
+  // The second open names the file in another letter case: still the same file.
+  OpenResult second = Open(directory / "shared.dat", kOpenExisting, c.secondMode);
+  if (c.secondOpens) {
+    EXPECT_EQ(second.rc, APIRET(NO_ERROR));
+    if (second.rc == NO_ERROR) {
+      EXPECT_EQ(DosClose(second.handle), APIRET(NO_ERROR));
+    }
+  } else {
+    EXPECT_EQ(second.rc, APIRET(ERROR_SHARING_VIOLATION));
+  }
+  EXPECT_EQ(DosClose(first.handle), APIRET(NO_ERROR));
+  // Once the first handle is closed, the second open succeeds.
+  OpenResult again = Open(path, kOpenExisting, c.secondMode);
+  EXPECT_EQ(again.rc, APIRET(NO_ERROR));
+  if (again.rc == NO_ERROR) {
+    EXPECT_EQ(DosClose(again.handle), APIRET(NO_ERROR));
+  }
+}
+
+constexpr ULONG R = OPEN_ACCESS_READONLY;
+constexpr ULONG W = OPEN_ACCESS_WRITEONLY;
+constexpr ULONG RW = OPEN_ACCESS_READWRITE;
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ShareModeTest,
+    ::testing::Values(
+        ShareCase{"DenyWriteThenWrite", R | OPEN_SHARE_DENYWRITE, W | OPEN_SHARE_DENYNONE, false},
+        ShareCase{"DenyWriteThenRead", R | OPEN_SHARE_DENYWRITE, R | OPEN_SHARE_DENYNONE, true},
+        ShareCase{"DenyWriteThenReadDenyWrite", R | OPEN_SHARE_DENYWRITE,
+                  R | OPEN_SHARE_DENYWRITE, true},
+        ShareCase{"DenyReadThenRead", W | OPEN_SHARE_DENYREAD, R | OPEN_SHARE_DENYNONE, false},
+        ShareCase{"DenyReadThenWrite", W | OPEN_SHARE_DENYREAD, W | OPEN_SHARE_DENYNONE, true},
+        ShareCase{"DenyReadWriteThenRead", R | OPEN_SHARE_DENYREADWRITE, R | OPEN_SHARE_DENYNONE,
+                  false},
+        ShareCase{"DenyReadWriteThenWrite", R | OPEN_SHARE_DENYREADWRITE,
+                  W | OPEN_SHARE_DENYNONE, false},
+        ShareCase{"DenyNoneThenReadWrite", RW | OPEN_SHARE_DENYNONE, RW | OPEN_SHARE_DENYNONE,
+                  true},
+        // The second open must also allow what the first handle does.
+        ShareCase{"WriterThenDenyWrite", W | OPEN_SHARE_DENYNONE, R | OPEN_SHARE_DENYWRITE,
+                  false},
+        ShareCase{"ReaderThenDenyRead", R | OPEN_SHARE_DENYNONE, W | OPEN_SHARE_DENYREAD, false},
+        ShareCase{"ReaderThenDenyWrite", R | OPEN_SHARE_DENYNONE, R | OPEN_SHARE_DENYWRITE, true},
+        ShareCase{"ReaderThenDenyReadWrite", R | OPEN_SHARE_DENYNONE,
+                  RW | OPEN_SHARE_DENYREADWRITE, false}),
+    [](const ::testing::TestParamInfo<ShareCase>& param) { return std::string(param.param.name); });
+
+TEST(DosOpenShareTest, ReplaceOfAFileOpenDenyWriteFailsAndKeepsTheContents) {
+  TemporaryDirectory directory;
+  std::string path = directory / "KEEP.DAT";
+  WriteFile(path, "contents");
+  OpenResult first = Open(path, kOpenExisting, R | OPEN_SHARE_DENYWRITE);
+  ASSERT_EQ(first.rc, APIRET(NO_ERROR));
+  EXPECT_EQ(Open(path, OPEN_ACTION_REPLACE_IF_EXISTS, W | OPEN_SHARE_DENYNONE).rc,
+            APIRET(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(ReadFile(path), "contents");
+  EXPECT_EQ(DosClose(first.handle), APIRET(NO_ERROR));
+}
+
+}  // namespace
