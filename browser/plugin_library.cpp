@@ -84,7 +84,9 @@ std::vector<std::unique_ptr<PluginLibrary>> LoadPluginDirectory(
     const std::string& directory,
     void (*skipped)(const std::string& path, const std::string& why)) {
   std::vector<std::string> names;
-  std::string pattern = directory + "/*.DLL";
+  // Host directories keep "/", OS/2 ones "\\".
+  char separator = directory.find('\\') != std::string::npos ? '\\' : '/';
+  std::string pattern = directory + separator + "*.DLL";
   HDIR search = HDIR_CREATE;
   FILEFINDBUF3 found{};
   ULONG count = 1;
@@ -100,7 +102,7 @@ std::vector<std::unique_ptr<PluginLibrary>> LoadPluginDirectory(
 
   std::vector<std::unique_ptr<PluginLibrary>> libraries;
   for (const std::string& name : names) {
-    std::string path = directory + "/" + name;
+    std::string path = directory + separator + name;
     std::string why;
     if (auto library = PluginLibrary::Load(path, &why)) {
       libraries.push_back(std::move(library));
