@@ -1,6 +1,7 @@
 // minibrowser: a small browser that hosts OS/2 plug-in libraries and opens pages.
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,8 +17,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: minibrowser [--plugins DIR] PAGE.html...\n"
+    "       minibrowser [--plugins DIR] --list\n"
     "Loads every plug-in library in DIR (default: plugins/ beside this program), opens each\n"
-    "page in turn and prints one line per event.\n";
+    "page in turn and prints one line per event; --list prints the MIME types each library\n"
+    "serves instead.\n";
 
 std::string DefaultPluginDirectory() {
   HMODULE module = NULLHANDLE;
@@ -46,6 +49,18 @@ bool ReadPage(const std::string& path, Page& page) {
   return true;
 }
 
+// One line per library and MIME type, as a browser's plug-in page shows them.
+int List(const std::string& pluginDirectory) {
+  auto libraries = LoadPluginDirectory(pluginDirectory, ReportSkipped);
+  for (const auto& library : libraries) {
+    for (const MimeTypeEntry& entry : library->MimeTypes()) {
+      std::printf("%s: %s, extensions \"%s\", open name \"%s\"\n", library->Path().c_str(),
+                  entry.type.c_str(), entry.extensions.c_str(), entry.openName.c_str());
+    }
+  }
+  return 0;
+}
+
 int Run(const std::string& pluginDirectory, const std::vector<std::string>& pages) {
   std::printf("Plug-in directory %s\n", pluginDirectory.c_str());
   auto libraries = LoadPluginDirectory(pluginDirectory, ReportSkipped);
@@ -57,6 +72,15 @@ int Run(const std::string& pluginDirectory, const std::vector<std::string>& page
     std::printf("Loaded %s: %s (%s; %s), version %s\n", library.Path().c_str(),
                 description.mimeTypes.c_str(), description.fileOpenNames.c_str(),
                 description.fileExtents.c_str(), description.version.c_str());
+    NPPluginData data{};
+    if (std::optional<NPError> answer = library.GetPluginData(data)) {
+      if (*answer == NPERR_NO_ERROR) {
+        std::printf("NP_GetPluginData: %s | %s | %s\n", data.mimeTypes, data.fileExtents,
+                    data.fileOpenNames);
+      } else {
+        std::printf("NP_GetPluginData: %d\n", *answer);
+      }
+    }
     pluginFunctions[i].size = sizeof(NPPluginFuncs);
     std::printf("NP_GetEntryPoints: %d\n", library.GetEntryPoints(pluginFunctions[i]));
     std::printf("NP_Initialize: %d\n", library.Initialize(browserFunctions));
@@ -91,10 +115,13 @@ int Run(const std::string& pluginDirectory, const std::vector<std::string>& page
 int main(int argc, char** argv) {
   std::string pluginDirectory;
   std::vector<std::string> pages;
+  bool list = false;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
     if (argument == "--plugins" && i + 1 < argc) {
       pluginDirectory = argv[++i];
+    } else if (argument == "--list") {
+      list = true;
     } else if (argument == "--help" || argument == "-h") {
       std::fputs(minibrowser::kUsage, stdout);
       return 0;
@@ -106,11 +133,12 @@ int main(int argc, char** argv) {
       pages.push_back(argument);
     }
   }
-  if (pages.empty()) {
+  if (pages.empty() == !list) {
     std::fputs(minibrowser::kUsage, stderr);
     return 2;
   }
   if (pluginDirectory.empty()) pluginDirectory = minibrowser::DefaultPluginDirectory();
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  if (list) return minibrowser::List(pluginDirectory);
   return minibrowser::Run(pluginDirectory, pages);
 }

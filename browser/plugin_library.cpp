@@ -36,6 +36,18 @@ std::string VersionOf(const std::vector<unsigned char>& bytes) {
   return version;
 }
 
+std::vector<std::string> SplitAtBars(const std::string& text) {
+  std::vector<std::string> items;
+  if (text.empty()) return items;
+  size_t start = 0;
+  while (true) {
+    size_t bar = text.find('|', start);
+    items.push_back(text.substr(start, bar - start));
+    if (bar == std::string::npos) return items;
+    start = bar + 1;
+  }
+}
+
 template <typename Proc>
 Proc ProcedureOf(HMODULE module, const char* name) {
   PFN function = nullptr;
@@ -78,6 +90,27 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Load(const std::string& path, std:
 std::optional<NPError> PluginLibrary::GetPluginData(NPPluginData& data) const {
   if (getPluginData_ == nullptr) return std::nullopt;
   return getPluginData_(&data);
+}
+
+std::vector<MimeTypeEntry> PluginLibrary::MimeTypes() const {
+  std::string types = description_.mimeTypes;
+  std::string extensions = description_.fileExtents;
+  std::string openNames = description_.fileOpenNames;
+  NPPluginData data{};
+  if (GetPluginData(data) == NPError(NPERR_NO_ERROR)) {
+    types = data.mimeTypes != nullptr ? data.mimeTypes : "";
+    extensions = data.fileExtents != nullptr ? data.fileExtents : "";
+    openNames = data.fileOpenNames != nullptr ? data.fileOpenNames : "";
+  }
+  std::vector<std::string> typeItems = SplitAtBars(types);
+  std::vector<std::string> extensionItems = SplitAtBars(extensions);
+  std::vector<std::string> openNameItems = SplitAtBars(openNames);
+  std::vector<MimeTypeEntry> entries;
+  for (size_t i = 0; i < typeItems.size(); ++i) {
+    entries.push_back({typeItems[i], i < extensionItems.size() ? extensionItems[i] : "",
+                       i < openNameItems.size() ? openNameItems[i] : ""});
+  }
+  return entries;
 }
 
 std::vector<std::unique_ptr<PluginLibrary>> LoadPluginDirectory(

@@ -19,6 +19,13 @@ struct PluginDescription {
   std::string fileExtents;
 };
 
+// One MIME type a library serves, as a browser's plug-in page shows it.
+struct MimeTypeEntry {
+  std::string type;
+  std::string extensions;
+  std::string openName;
+};
+
 class PluginLibrary {
  public:
   // Loads the module at path; none when it is not a plug-in library (no description or
@@ -30,6 +37,9 @@ class PluginLibrary {
 
   // The optional plug-in data export; none when the library has no such export.
   std::optional<NPError> GetPluginData(NPPluginData& data) const;
+  // The types the library serves: from its plug-in data when it answers, else from its
+  // description. The three lists are matched item by item.
+  std::vector<MimeTypeEntry> MimeTypes() const;
   NPError GetEntryPoints(NPPluginFuncs& functions) const { return getEntryPoints_(&functions); }
   NPError Initialize(NPNetscapeFuncs& functions) const { return initialize_(&functions); }
   NPError Shutdown() const { return shutdown_(); }
