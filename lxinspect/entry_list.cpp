@@ -29,7 +29,10 @@ std::string MatchKey(const NameEntry& entry, MatchRule rule) {
 void RemoveCancelled(std::vector<NameEntry>& entries, const std::vector<bool>& cancelled) {
   std::size_t kept = 0;
   for (std::size_t index = 0; index < entries.size(); ++index) {
-    if (!cancelled[index]) entries[kept++] = std::move(entries[index]);
+    if (cancelled[index]) continue;
+    // A string moved onto itself would be left empty.
+    if (kept != index) entries[kept] = std::move(entries[index]);
+    ++kept;
   }
   entries.resize(kept);
 }

@@ -1,0 +1,56 @@
+// LX modules made byte by byte for tests and benchmarks, from the format's own layout.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lxtest {
+
+struct ExportName {
+  std::string name;
+  std::uint16_t ordinal = 0;
+};
+
+struct LxImageSpec {
+  bool dosStub = true;  // an "MZ" stub whose pointer at 0x3C leads to the LX header
+  std::uint16_t operatingSystem = 1;
+  std::uint32_t moduleFlags = 0x00008000;  // a DLL
+  std::vector<std::string> importModules;
+  bool hasImportTable = true;
+  // Resident and non-resident tables; absent tables get offset 0.
+  std::vector<ExportName> residentNames;
+  bool hasResidentTable = true;
+  std::vector<ExportName> nonResidentNames;
+  bool hasNonResidentTable = true;
+};
+
+// Field offsets in the LX header.
+inline constexpr std::size_t kOperatingSystemField = 0x0A;
+inline constexpr std::size_t kModuleFlagsField = 0x10;
+inline constexpr std::size_t kResidentTableField = 0x58;
+inline constexpr std::size_t kImportTableField = 0x70;
+inline constexpr std::size_t kImportCountField = 0x74;
+inline constexpr std::size_t kNonResidentTableField = 0x88;
+
+struct LxImage {
+  std::vector<std::uint8_t> bytes;
+  std::size_t headerOffset = 0;
+  // Absolute file offsets of the tables.
+  std::size_t residentTable = 0;
+  std::size_t importTable = 0;
+  std::size_t nonResidentTable = 0;
+
+  void PutU16(std::size_t offset, std::uint16_t value);
+  void PutU32(std::size_t offset, std::uint32_t value);
+  // A field of the LX header.
+  void PutHeaderU32(std::size_t field, std::uint32_t value) { PutU32(headerOffset + field, value); }
+};
+
+LxImage BuildLxImage(const LxImageSpec& spec);
+
+// The module name table layout: length byte, name, 16-bit ordinal; a zero byte ends it.
+void AppendNameTable(std::vector<std::uint8_t>& bytes, const std::vector<ExportName>& names);
+
+}  // namespace lxtest

@@ -1,0 +1,126 @@
+#include "test_support.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace lxtest {
+
+TempDirectory::TempDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "lxinspect-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDirectory::~TempDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDirectory::Write(const std::string& name,
+                                 const std::vector<std::uint8_t>& bytes) const {
+  const std::string path = path_ + "/" + name;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  if (!file) throw std::runtime_error("cannot write " + path);
+  return path;
+}
+
+ScopedEnvironment::ScopedEnvironment(std::string name, const std::string& value)
+    : name_(std::move(name)) {
+  const char* old = std::getenv(name_.c_str());
+  hadValue_ = old != nullptr;
+  if (hadValue_) oldValue_ = old;
+  setenv(name_.c_str(), value.c_str(), 1);
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+  if (hadValue_) {
+    setenv(name_.c_str(), oldValue_.c_str(), 1);
+  } else {
+    unsetenv(name_.c_str());
+  }
+}
+
+ProgramResult RunInProcess(ProgramEntry program, const std::vector<std::string>& parameters) {
+  lxinspect::StringOutput screen;
+  lxinspect::StringOutput errors;
+  ProgramResult result;
+  result.status = program(parameters, screen, errors);
+  result.screen = screen.Text();
+  result.errors = errors.Text();
+  return result;
+}
+
+ProgramResult RunProgram(const std::string& name, const std::vector<std::string>& parameters,
+                         const std::string& directory) {
+  TempDirectory capture;
+  const std::string outPath = capture.Path() + "/out";
+  const std::string errPath = capture.Path() + "/err";
+  const std::string program = std::string(QUORVEX_BIN_DIR) + "/" + name;
+  const pid_t child = fork();
+  if (child == 0) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& parameter : parameters) {
+      argv.push_back(const_cast<char*>(parameter.c_str()));
+    }
+    argv.push_back(nullptr);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+        chdir(directory.c_str()) != 0) {
+      _exit(127);
+    }
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ProgramResult result;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.screen = ReadFile(outPath);
+  result.errors = ReadFile(errPath);
+  return result;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+  const std::string text = ReadFile(path);
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string> ReportLines(const std::string& screen) {
+  std::vector<std::string> lines = Lines(screen);
+  if (lines.size() < 3) throw std::runtime_error("no title lines in: " + screen);
+  lines.erase(lines.begin(), lines.begin() + 3);
+  return lines;
+}
+
+}  // namespace lxtest
