@@ -34,9 +34,9 @@ struct Os2ResourceEntry {
 
 // Defines a module's export table: OS2_MODULE_EXPORTS({1, "Name", OS2_PFN(Name)}, ...).
 #define OS2_PFN(function) reinterpret_cast<PFN>(&function)
-#define OS2_MODULE_EXPORTS(...)                                                     \
-  extern "C" __attribute__((visibility("default"))) const Os2ExportEntry            \
-      Os2ModuleExports[] = {__VA_ARGS__, {0, nullptr, nullptr}}
+#define OS2_MODULE_EXPORTS(...)                     \
+  extern "C" __attribute__((visibility("default"))) \
+  const Os2ExportEntry Os2ModuleExports[] = {__VA_ARGS__, {0, nullptr, nullptr}}
 
 // The initialisation routine the platform calls with flag 0 after loading a module and with
 // flag 1 before freeing it (or when the process ends with the module still loaded).
@@ -57,11 +57,13 @@ typedef ULONG (*Os2InitTermRoutine)(HMODULE hmod, ULONG flag);
 // Guards nest; only the thread that drives the plug-ins may use them.
 OS2API APIRET Os2RunGuarded(void (*routine)(void*), void* context, PULONG exceptionNumber);
 
+// The routine's frames are left by a jump when it faults: their destructors do not run.
 template <typename Callable>
 APIRET RunGuarded(Callable&& callable, PULONG exceptionNumber = nullptr) {
-  return Os2RunGuarded(
-      [](void* context) { (*static_cast<std::remove_reference_t<Callable>*>(context))(); },
-      &callable, exceptionNumber);
+  // Passed as a pointer to a pointer, so that const callables and functions go through void*.
+  auto* target = &callable;
+  return Os2RunGuarded([](void* context) { (**static_cast<decltype(target)*>(context))(); },
+                       &target, exceptionNumber);
 }
 
 // --- Paths ---------------------------------------------------------------------------------------
