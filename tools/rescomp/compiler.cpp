@@ -311,7 +311,8 @@ bool AddStringBundles(Compilation& c) {
     bytes = {uint8_t(kStringCodePage & 0xFF), uint8_t(kStringCodePage >> 8)};
     for (uint32_t slot = 0; slot < kStringsPerBundle; ++slot) {
       auto text = c.strings.find((bundle - 1) * kStringsPerBundle + slot);
-      std::string_view value = text != c.strings.end() ? text->second.first : "";
+      std::string_view value =
+          text != c.strings.end() ? std::string_view(text->second.first) : std::string_view();
       bytes.push_back(uint8_t(value.size() + 1));
       bytes.insert(bytes.end(), value.begin(), value.end());
       bytes.push_back(0);
