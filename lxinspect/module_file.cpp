@@ -90,9 +90,9 @@ bool ModuleFile::Read(std::span<std::uint8_t> destination) {
 }
 
 std::string ModuleFile::ReadText(std::size_t length) {
-  std::vector<std::uint8_t> bytes(length);
-  Read(bytes);
-  return std::string(bytes.begin(), bytes.end());
+  std::string text(length, '\0');
+  Read(std::span(reinterpret_cast<std::uint8_t*>(text.data()), length));
+  return text;
 }
 
 bool ModuleFile::Fill(std::int64_t position, std::size_t minimum) {

@@ -1,0 +1,57 @@
+// Olventra's report and Vemmora's comparison over arbitrary module files. The first byte picks
+// the options; the rest is split into the two modules compared.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "command_line.h"
+#include "olventra.h"
+#include "report_sink.h"
+#include "text_output.h"
+#include "vemmora.h"
+
+namespace {
+
+std::filesystem::path WorkDirectory() {
+  static const std::filesystem::path directory = [] {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("lxinspect-fuzz-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(path);
+    return path;
+  }();
+  return directory;
+}
+
+std::string WriteModule(const char* name, const std::uint8_t* data, std::size_t size) {
+  const std::string path = (WorkDirectory() / name).string();
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::uint8_t choice = data[0];
+  ++data;
+  --size;
+  lxinspect::ReportOptions options;
+  options.sortMode = static_cast<lxinspect::SortMode>(choice % 3);
+  options.showExports = true;
+  // Resolving asks the loader about names from the file; LIBPATH decides what it may find.
+  options.showModulePath = (choice & 0x04) != 0;
+  const std::size_t split = (choice & 0x08) != 0 ? size / 2 : size;
+  const std::string first = WriteModule("FIRST.DLL", data, split);
+  const std::string second =
+      split == size ? first : WriteModule("SECOND.DLL", data + split, size - split);
+
+  lxinspect::StringOutput screen;
+  lxinspect::ReportSink sink(&screen, nullptr);
+  lxinspect::ReportModule(first, options, sink);
+  lxinspect::CompareModules(first, second, options, sink);
+  return 0;
+}
