@@ -1,9 +1,9 @@
 #include "lx_header.h"
 
+#include "stub_header.h"
+
 namespace lxinspect {
 namespace {
-
-constexpr std::int64_t kStubHeaderPointer = 0x3C;
 
 // Field offsets inside the LX header.
 constexpr std::size_t kOperatingSystemField = 0x0A;
@@ -15,33 +15,13 @@ constexpr std::size_t kNonResidentNameTableField = 0x88;
 
 constexpr std::uint16_t kOs2 = 1;
 
-using Signature = std::array<std::uint8_t, 2>;
-constexpr Signature kLxSignature{'L', 'X'};
-constexpr Signature kStubSignature{'M', 'Z'};
-
-Signature ReadSignature(ModuleFile& file) {
-  Signature signature{};
-  file.Read(signature);
-  return signature;
-}
-
-std::int32_t FindHeader(ModuleFile& file) {
-  file.Seek(0);
-  const Signature first = ReadSignature(file);
-  if (first == kLxSignature) return 0;
-  if (first != kStubSignature) return -1;
-  file.Seek(kStubHeaderPointer);
-  // A pointer beyond 2 GiB turns negative and cannot be reached: the file is no LX module.
-  const auto offset = static_cast<std::int32_t>(file.ReadValue<std::uint32_t>());
-  file.Seek(offset);
-  return ReadSignature(file) == kLxSignature ? offset : -1;
-}
+constexpr HeaderSignature kLxSignature{'L', 'X'};
 
 }  // namespace
 
 std::int32_t LocateLxHeader(ModuleFile& file) {
   const std::int32_t remembered = file.Position();
-  const std::int32_t offset = FindHeader(file);
+  const std::int32_t offset = FindHeaderBehindStub(file, kLxSignature);
   file.Seek(remembered);
   return offset;
 }

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <variant>
 
+#include "file_search.h"
 #include "lx_header.h"
 #include "module_file.h"
 #include "module_sections.h"
@@ -92,49 +93,17 @@ void WriteExports(ReportSink& sink, ModuleFile& file, std::int32_t headerOffset,
   }
 }
 
-bool IsPattern(std::string_view name) {
-  return name.find_first_of("?*") != std::string::npos;
-}
-
-// Where the search's names go in the pattern: after its directory part.
-std::size_t NamePosition(std::string_view pattern) {
-  std::size_t separator = pattern.find_last_of("\\/");
-  if (separator == std::string_view::npos) separator = pattern.find_last_of(':');
-  return separator == std::string_view::npos ? 0 : separator + 1;
-}
-
-class FileSearch {
- public:
-  explicit FileSearch(HDIR handle) : handle_(handle) {}
-  FileSearch(const FileSearch&) = delete;
-  FileSearch& operator=(const FileSearch&) = delete;
-  ~FileSearch() { DosFindClose(handle_); }
-
- private:
-  HDIR handle_;
-};
-
 void ReportMatches(const std::string& pattern, const ReportOptions& options, ReportSink& sink) {
   const std::string directory = pattern.substr(0, NamePosition(pattern));
-  HDIR handle = HDIR_CREATE;
-  FILEFINDBUF3 found{};
-  ULONG count = 1;
-  // Ordinary files: not hidden, system files or directories; read-only and archived ones are.
-  if (DosFindFirst(pattern.c_str(), &handle, FILE_READONLY | FILE_ARCHIVED, &found, sizeof found,
-                   &count, FIL_STANDARD) != NO_ERROR) {
-    return;
-  }
-  const FileSearch search(handle);
   bool first = true;
-  do {
-    const std::string path =
-        directory + std::string(reinterpret_cast<const char*>(found.achName), found.cchName);
+  // Ordinary files: not hidden, system files or directories; read-only and archived ones are.
+  ForEachMatch(pattern, FILE_READONLY | FILE_ARCHIVED, [&](std::string_view name) {
+    const std::string path = directory + std::string(name);
     if (!first) sink.Line();
     first = false;
     sink.Line("File=" + path);
     if (sink.Active()) ReportModule(path, options, sink);
-    count = 1;
-  } while (DosFindNext(handle, &found, sizeof found, &count) == NO_ERROR && count == 1);
+  });
 }
 
 }  // namespace
