@@ -33,7 +33,9 @@ APIRET ChangeWorkingDirectory(const std::string& hostDirectory) {
   return NO_ERROR;
 }
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 }  // namespace
 

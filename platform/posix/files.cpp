@@ -78,8 +78,8 @@ class HandleTable {
  public:
   HandleTable() {
     for (HFILE handle = 0; handle < kFirstFileHandle; ++handle) {
-      files_[handle] =
-          std::make_shared<OpenFile>(int(handle), false, OPEN_ACCESS_READWRITE, OPEN_SHARE_DENYNONE);
+      files_[handle] = std::make_shared<OpenFile>(int(handle), false, OPEN_ACCESS_READWRITE,
+                                                  OPEN_SHARE_DENYNONE);
     }
   }
 
@@ -220,11 +220,15 @@ APIRET PrepareNewContents(int descriptor, const std::string& hostPath, ULONG cbF
   return NO_ERROR;
 }
 
-std::shared_ptr<OpenFile> FindFile(HFILE handle) { return Handles().Find(handle); }
+std::shared_ptr<OpenFile> FindFile(HFILE handle) {
+  return Handles().Find(handle);
+}
 
 }  // namespace
 
-bool IsOpenInProcess(dev_t device, ino_t inode) { return Handles().IsOpen(device, inode); }
+bool IsOpenInProcess(dev_t device, ino_t inode) {
+  return Handles().IsOpen(device, inode);
+}
 
 }  // namespace os2files
 
@@ -527,8 +531,8 @@ OS2API APIRET DosDeleteDir(PCSZ pszDir) {
   if (!S_ISDIR(info.st_mode)) return ERROR_PATH_NOT_FOUND;
   if (os2host::IsDriveRoot(resolved.path)) return ERROR_ACCESS_DENIED;
   struct stat working;
-  if (stat(os2host::WorkingDirectory().c_str(), &working) == 0 &&
-      working.st_dev == info.st_dev && working.st_ino == info.st_ino) {
+  if (stat(os2host::WorkingDirectory().c_str(), &working) == 0 && working.st_dev == info.st_dev &&
+      working.st_ino == info.st_ino) {
     return ERROR_CURRENT_DIRECTORY;
   }
   if (IsReadOnlyMode(info.st_mode)) return ERROR_ACCESS_DENIED;
@@ -552,8 +556,7 @@ OS2API APIRET DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG c
   return NO_ERROR;
 }
 
-OS2API APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfo,
-                               ULONG cbInfoBuf) {
+OS2API APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBuf) {
   if (pszPathName == nullptr || pInfo == nullptr) return ERROR_INVALID_PARAMETER;
   if (ulInfoLevel != FIL_STANDARD && ulInfoLevel != FIL_QUERYFULLNAME) {
     return ERROR_INVALID_LEVEL;
@@ -580,7 +583,9 @@ OS2API APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfo,
 
 namespace {
 
-bool IsZero(const FDATE& date) { return date.day == 0 && date.month == 0 && date.year == 0; }
+bool IsZero(const FDATE& date) {
+  return date.day == 0 && date.month == 0 && date.year == 0;
+}
 
 struct timespec HostTime(const FDATE& date, const FTIME& clock) {
   struct tm local = {};

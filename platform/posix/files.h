@@ -39,7 +39,9 @@ int QueryHostFileInfo(const std::string& hostPath, HostFileInfo* info);
 int QueryHostFileInfo(int descriptor, HostFileInfo* info);
 
 // True when the mode carries no write permission at all: OS/2's read-only attribute.
-inline bool IsReadOnlyMode(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+inline bool IsReadOnlyMode(mode_t mode) {
+  return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
 
 // Stores the hidden, system and archived bits of attributes (removes the extended attribute
 // when none is set). Returns NO_ERROR or an OS/2 error.

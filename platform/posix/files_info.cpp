@@ -55,7 +55,9 @@ std::string AttributeText(ULONG attributes) {
   return text;
 }
 
-bool IsUnsupported(int error) { return error == ENOTSUP; }  // EOPNOTSUPP on Linux
+bool IsUnsupported(int error) {
+  return error == ENOTSUP;
+}  // EOPNOTSUPP on Linux
 
 }  // namespace
 
@@ -65,17 +67,16 @@ int QueryHostFileInfo(const std::string& hostPath, HostFileInfo* info) {
   bool link = false;
   if (statx(AT_FDCWD, hostPath.c_str(), AT_NO_AUTOMOUNT, mask, &host) != 0) {
     int error = errno;
-    if (error != ENOENT ||
-        statx(AT_FDCWD, hostPath.c_str(), AT_NO_AUTOMOUNT | AT_SYMLINK_NOFOLLOW, mask, &host) !=
-            0) {
+    if (error != ENOENT || statx(AT_FDCWD, hostPath.c_str(), AT_NO_AUTOMOUNT | AT_SYMLINK_NOFOLLOW,
+                                 mask, &host) != 0) {
       return error;
     }
     link = true;  // a dangling symbolic link
   }
   FromStatx(host, info);
   char value[32];
-  ssize_t length = link ? -1 : getxattr(hostPath.c_str(), kAttributesExtendedAttribute, value,
-                                        sizeof value);
+  ssize_t length =
+      link ? -1 : getxattr(hostPath.c_str(), kAttributesExtendedAttribute, value, sizeof value);
   info->attributes = AttributesFrom(*info, value, length);
   return 0;
 }
@@ -221,8 +222,8 @@ APIRET ErrorFromErrno(int error, APIRET notFound) {
 APIRET MissingFileError(const std::string& hostPath) {
   size_t slash = hostPath.find_last_of('/');
   std::string directory = slash == std::string::npos ? "."
-                          : slash == 0                ? "/"
-                                                      : hostPath.substr(0, slash);
+                          : slash == 0               ? "/"
+                                                     : hostPath.substr(0, slash);
   struct stat info;
   if (stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return ERROR_FILE_NOT_FOUND;
   return ERROR_PATH_NOT_FOUND;

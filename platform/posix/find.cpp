@@ -21,7 +21,9 @@
 namespace os2find {
 namespace {
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
 
 // "*" matches any run of characters (dots included), "?" exactly one; case is ignored.
 bool GlobMatch(std::string_view name, std::string_view pattern) {
@@ -46,7 +48,9 @@ bool GlobMatch(std::string_view name, std::string_view pattern) {
   return p == pattern.size();
 }
 
-size_t Dots(std::string_view text) { return size_t(std::count(text.begin(), text.end(), '.')); }
+size_t Dots(std::string_view text) {
+  return size_t(std::count(text.begin(), text.end(), '.'));
+}
 
 // Search attributes as OS/2 applies them: the low bits name the special attributes a match MAY
 // have (hidden, system, directory; normal, read-only and archived entries always qualify), the
@@ -173,7 +177,9 @@ APIRET Collect(const std::string& hostDirectory, const std::string& pattern, ULO
 
 constexpr size_t kEntryHeader = offsetof(FILEFINDBUF3, achName);
 
-size_t AlignedToFour(size_t size) { return (size + 3) & ~size_t(3); }
+size_t AlignedToFour(size_t size) {
+  return (size + 3) & ~size_t(3);
+}
 
 // Copies as many entries as asked for and as fit into the buffer, chained by oNextEntryOffset.
 APIRET Fill(Search& search, PVOID buffer, ULONG size, PULONG count) {
@@ -245,8 +251,8 @@ using namespace os2find;
 
 OS2API APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfindbuf,
                            ULONG cbBuf, PULONG pcFileNames, ULONG ulInfoLevel) {
-  if (pszFileSpec == nullptr || phdir == nullptr || pfindbuf == nullptr ||
-      pcFileNames == nullptr || *pcFileNames == 0) {
+  if (pszFileSpec == nullptr || phdir == nullptr || pfindbuf == nullptr || pcFileNames == nullptr ||
+      *pcFileNames == 0) {
     return ERROR_INVALID_PARAMETER;
   }
   if (ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;

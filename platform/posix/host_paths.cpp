@@ -19,10 +19,18 @@ namespace {
 constexpr size_t kDriveCount = 26;
 constexpr size_t kMaximumComponent = CCHMAXPATHCOMP - 1;
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
 std::string JoinHost(const std::string& directory, std::string_view name) {
   std::string joined = directory;
@@ -63,7 +71,8 @@ std::string CurrentWorkingDirectory() {
 // The canonical form of a drive root: absolute, symbolic links resolved where it exists.
 std::string CanonicalRoot(std::string_view written) {
   std::string absolute(written);
-  if (absolute.empty() || absolute[0] != '/') absolute = JoinHost(CurrentWorkingDirectory(), written);
+  if (absolute.empty() || absolute[0] != '/')
+    absolute = JoinHost(CurrentWorkingDirectory(), written);
   char resolved[PATH_MAX];
   if (realpath(absolute.c_str(), resolved) != nullptr) return resolved;
   return NormalHostPath(absolute);
@@ -159,8 +168,7 @@ std::string CanonicalHostPath(const std::string& hostPath) {
 }
 
 // Appends the components of text; ".." never removes one of the first floor components.
-APIRET SplitComponents(std::string_view text, std::vector<std::string>& components,
-                       size_t floor) {
+APIRET SplitComponents(std::string_view text, std::vector<std::string>& components, size_t floor) {
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = start;
@@ -180,8 +188,7 @@ APIRET SplitComponents(std::string_view text, std::vector<std::string>& componen
 // The entry of directory whose name equals name without regard to case: the exact name when it
 // exists, else the first such entry in byte order (so the choice does not depend on the order
 // in which the directory lists its entries).
-std::string MatchComponent(const std::string& directory, const std::string& name,
-                           bool* exists) {
+std::string MatchComponent(const std::string& directory, const std::string& name, bool* exists) {
   struct stat info;
   if (lstat(JoinHost(directory, name).c_str(), &info) == 0) {
     *exists = true;
@@ -239,9 +246,13 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string WorkingDirectory() { return CurrentWorkingDirectory(); }
+std::string WorkingDirectory() {
+  return CurrentWorkingDirectory();
+}
 
-ULONG CurrentDrive() { return DriveOf(*Drives(), CurrentWorkingDirectory(), nullptr); }
+ULONG CurrentDrive() {
+  return DriveOf(*Drives(), CurrentWorkingDirectory(), nullptr);
+}
 
 ULONG DriveOfHostPath(const std::string& hostPath) {
   std::shared_ptr<const DriveMap> map = Drives();
@@ -350,4 +361,6 @@ std::string Os2HostPath(const std::string& os2Path) {
   return resolved.error == NO_ERROR ? resolved.path : std::string();
 }
 
-std::string Os2PathFromHost(const std::string& hostPath) { return os2host::Os2FormOf(hostPath); }
+std::string Os2PathFromHost(const std::string& hostPath) {
+  return os2host::Os2FormOf(hostPath);
+}

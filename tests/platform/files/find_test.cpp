@@ -11,17 +11,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "os2/os2.h"
+#include "os2/doscalls.h"
 #include "posix/files.h"
 #include "posix/find.h"
 #include "test_support.h"
 
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using quorvex_test::TemporaryDirectory;
 using quorvex_test::WriteFile;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 constexpr ULONG kFilesOnly = FILE_NORMAL;
 constexpr ULONG kEverything = FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY;
@@ -84,22 +84,20 @@ TEST_P(PatternTest, FollowsOs2Rules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Wildcards, PatternTest,
-    ::testing::Values(PatternCase{"WPA.DLL", "*", true}, PatternCase{"WPA.DLL", "*.*", true},
-                      PatternCase{"README", "*.*", true}, PatternCase{"WPA", "WP*.*", true},
-                      PatternCase{"WPA.DLL", "WP*.DLL", true},
-                      PatternCase{"wpa.dll", "WP*.DLL", true},
-                      PatternCase{"WPA.DLL.BAK", "WP*.DLL", false},
-                      PatternCase{"XWPA.DLL", "WP*.DLL", false},
-                      PatternCase{"WPA.DLL", "WP?.DLL", true},
-                      PatternCase{"WPAB.DLL", "WP?.DLL", false},
-                      PatternCase{"WP.DLL", "WP?.DLL", false}, PatternCase{"A.B.C", "*.C", true},
-                      PatternCase{"A.B.C", "A*C", true}, PatternCase{"ABC", "A*B*C", true},
-                      PatternCase{"ABBBC", "A*B*C", true}, PatternCase{"ACB", "A*B*C", false},
-                      PatternCase{"README", "*.", true}, PatternCase{"A.TXT", "*.", false},
-                      PatternCase{"ABC", "ABC.", true}, PatternCase{"ABC", "abc", true},
-                      PatternCase{"ABC", "AB", false}, PatternCase{".", "*", true},
-                      PatternCase{"..", "*.*", true}, PatternCase{"", "*", true},
-                      PatternCase{"A", "", false}, PatternCase{"A.DLL", "*.DLL*", true}),
+    ::testing::Values(
+        PatternCase{"WPA.DLL", "*", true}, PatternCase{"WPA.DLL", "*.*", true},
+        PatternCase{"README", "*.*", true}, PatternCase{"WPA", "WP*.*", true},
+        PatternCase{"WPA.DLL", "WP*.DLL", true}, PatternCase{"wpa.dll", "WP*.DLL", true},
+        PatternCase{"WPA.DLL.BAK", "WP*.DLL", false}, PatternCase{"XWPA.DLL", "WP*.DLL", false},
+        PatternCase{"WPA.DLL", "WP?.DLL", true}, PatternCase{"WPAB.DLL", "WP?.DLL", false},
+        PatternCase{"WP.DLL", "WP?.DLL", false}, PatternCase{"A.B.C", "*.C", true},
+        PatternCase{"A.B.C", "A*C", true}, PatternCase{"ABC", "A*B*C", true},
+        PatternCase{"ABBBC", "A*B*C", true}, PatternCase{"ACB", "A*B*C", false},
+        PatternCase{"README", "*.", true}, PatternCase{"A.TXT", "*.", false},
+        PatternCase{"ABC", "ABC.", true}, PatternCase{"ABC", "abc", true},
+        PatternCase{"ABC", "AB", false}, PatternCase{".", "*", true},
+        PatternCase{"..", "*.*", true}, PatternCase{"", "*", true}, PatternCase{"A", "", false},
+        PatternCase{"A.DLL", "*.DLL*", true}),
     [](const ::testing::TestParamInfo<PatternCase>& param) {
       return "Case" + std::to_string(param.index);
     });
@@ -135,9 +133,9 @@ TEST_F(FindTest, OrdinaryFilesMatchingAWildcardInNameOrder) {
 }
 
 TEST_F(FindTest, StarDotStarTakesNamesWithoutADot) {
-  EXPECT_THAT(FindAll(Spec("*.*"), kFilesOnly),
-              ElementsAre("ARCHIVED.DLL", "README", "READONLY.DLL", "WPA.DLL", "wpb.dll",
-                          "WPC.TXT"));
+  EXPECT_THAT(
+      FindAll(Spec("*.*"), kFilesOnly),
+      ElementsAre("ARCHIVED.DLL", "README", "READONLY.DLL", "WPA.DLL", "wpb.dll", "WPC.TXT"));
 }
 
 TEST_F(FindTest, HiddenSystemAndDirectoriesOnlyWhenAskedFor) {
@@ -193,11 +191,10 @@ TEST_F(FindTest, ReportsAttributesAndSizes) {
 
 TEST_F(FindTest, DotEntriesLeadForDirectoriesOutsideTheRoot) {
   EXPECT_THAT(FindAll(Spec("*"), FILE_DIRECTORY),
-              ElementsAre(".", "..", "ARCHIVED.DLL", "README", "READONLY.DLL", "SUBDIR",
-                          "WPA.DLL", "wpb.dll", "WPC.TXT"));
-  EXPECT_THAT(FindAll(Spec("*"), kFilesOnly),
-              ElementsAre("ARCHIVED.DLL", "README", "READONLY.DLL", "WPA.DLL", "wpb.dll",
-                          "WPC.TXT"));
+              ElementsAre(".", "..", "ARCHIVED.DLL", "README", "READONLY.DLL", "SUBDIR", "WPA.DLL",
+                          "wpb.dll", "WPC.TXT"));
+  EXPECT_THAT(FindAll(Spec("*"), kFilesOnly), ElementsAre("ARCHIVED.DLL", "README", "READONLY.DLL",
+                                                          "WPA.DLL", "wpb.dll", "WPC.TXT"));
 }
 
 TEST_F(FindTest, NoMatchIsNoMoreFilesAndAMissingDirectoryIsPathNotFound) {
@@ -230,7 +227,8 @@ TEST_F(FindTest, SeveralEntriesPerCallAreChainedOnFourByteBoundaries) {
   for (ULONG i = 0; i < count; ++i) {
     FILEFINDBUF3 entry;
     std::memcpy(&entry, buffer + offset, offsetof(FILEFINDBUF3, achName) + 1);
-    const char* name = reinterpret_cast<const char*>(buffer + offset + offsetof(FILEFINDBUF3, achName));
+    const char* name =
+        reinterpret_cast<const char*>(buffer + offset + offsetof(FILEFINDBUF3, achName));
     names.emplace_back(name, entry.cchName);
     EXPECT_EQ(name[entry.cchName], '\0');
     if (i + 1 < count) {
@@ -329,8 +327,7 @@ TEST_F(FindTest, InvalidArgumentsAreRejected) {
                          FIL_STANDARD),
             APIRET(ERROR_INVALID_HANDLE));
   count = 1;
-  EXPECT_EQ(DosFindFirst(Spec("*").c_str(), &handle, kFilesOnly, &buffer, 10, &count,
-                         FIL_STANDARD),
+  EXPECT_EQ(DosFindFirst(Spec("*").c_str(), &handle, kFilesOnly, &buffer, 10, &count, FIL_STANDARD),
             APIRET(ERROR_BUFFER_OVERFLOW));
   EXPECT_EQ(handle, HDIR_CREATE);
 }

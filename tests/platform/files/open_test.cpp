@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "os2/os2.h"
+#include "os2/doscalls.h"
 #include "test_support.h"
 
 namespace {
@@ -46,8 +46,8 @@ struct ActionCase {
   bool exists;
   ULONG flags;
   APIRET rc;
-  ULONG action;      // when rc is NO_ERROR
-  off_t sizeAfter;   // -1: the file does not exist afterwards
+  ULONG action;     // when rc is NO_ERROR
+  off_t sizeAfter;  // -1: the file does not exist afterwards
 };
 
 class OpenActionTest : public ::testing::TestWithParam<ActionCase> {};
@@ -70,8 +70,8 @@ TEST_P(OpenActionTest, GivesTheOs2ResultAndAction) {
 INSTANTIATE_TEST_SUITE_P(
     AllCombinations, OpenActionTest,
     ::testing::Values(
-        ActionCase{"ExistsFailIfExists", true,
-                   OPEN_ACTION_FAIL_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW, ERROR_OPEN_FAILED, 0, 10},
+        ActionCase{"ExistsFailIfExists", true, OPEN_ACTION_FAIL_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                   ERROR_OPEN_FAILED, 0, 10},
         ActionCase{"ExistsFailIfExistsCreateIfNew", true,
                    OPEN_ACTION_FAIL_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW, ERROR_OPEN_FAILED, 0,
                    10},
@@ -100,7 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"NewCreateReplaceIfExists", false,
                    OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW, NO_ERROR,
                    FILE_CREATED, 0}),
-    [](const ::testing::TestParamInfo<ActionCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<ActionCase>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST(DosOpenTest, CreatedFileHasTheInitialSizeAsZeros) {
   TemporaryDirectory directory;
@@ -117,8 +119,8 @@ TEST(DosOpenTest, ReplacedFileTakesTheInitialSize) {
   TemporaryDirectory directory;
   std::string path = directory / "SIZED.DAT";
   WriteFile(path, "old contents that are longer");
-  OpenResult result = Open(path, OPEN_ACTION_REPLACE_IF_EXISTS,
-                           OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE, 4);
+  OpenResult result =
+      Open(path, OPEN_ACTION_REPLACE_IF_EXISTS, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE, 4);
   ASSERT_EQ(result.rc, APIRET(NO_ERROR));
   EXPECT_EQ(result.action, ULONG(FILE_TRUNCATED));
   EXPECT_EQ(DosClose(result.handle), APIRET(NO_ERROR));
@@ -128,8 +130,8 @@ TEST(DosOpenTest, ReplacedFileTakesTheInitialSize) {
 TEST(DosOpenTest, CreatedReadOnlyFileIsStillWritableThroughItsHandle) {
   TemporaryDirectory directory;
   std::string path = directory / "RO.DAT";
-  OpenResult result = Open(path, OPEN_ACTION_CREATE_IF_NEW, OPEN_ACCESS_WRITEONLY |
-                           OPEN_SHARE_DENYWRITE, 0, FILE_READONLY);
+  OpenResult result = Open(path, OPEN_ACTION_CREATE_IF_NEW,
+                           OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE, 0, FILE_READONLY);
   ASSERT_EQ(result.rc, APIRET(NO_ERROR));
   ULONG written = 0;
   EXPECT_EQ(DosWrite(result.handle, "abc", 3, &written), APIRET(NO_ERROR));
@@ -276,23 +278,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ShareCase{"DenyWriteThenWrite", R | OPEN_SHARE_DENYWRITE, W | OPEN_SHARE_DENYNONE, false},
         ShareCase{"DenyWriteThenRead", R | OPEN_SHARE_DENYWRITE, R | OPEN_SHARE_DENYNONE, true},
-        ShareCase{"DenyWriteThenReadDenyWrite", R | OPEN_SHARE_DENYWRITE,
-                  R | OPEN_SHARE_DENYWRITE, true},
+        ShareCase{"DenyWriteThenReadDenyWrite", R | OPEN_SHARE_DENYWRITE, R | OPEN_SHARE_DENYWRITE,
+                  true},
         ShareCase{"DenyReadThenRead", W | OPEN_SHARE_DENYREAD, R | OPEN_SHARE_DENYNONE, false},
         ShareCase{"DenyReadThenWrite", W | OPEN_SHARE_DENYREAD, W | OPEN_SHARE_DENYNONE, true},
         ShareCase{"DenyReadWriteThenRead", R | OPEN_SHARE_DENYREADWRITE, R | OPEN_SHARE_DENYNONE,
                   false},
-        ShareCase{"DenyReadWriteThenWrite", R | OPEN_SHARE_DENYREADWRITE,
-                  W | OPEN_SHARE_DENYNONE, false},
+        ShareCase{"DenyReadWriteThenWrite", R | OPEN_SHARE_DENYREADWRITE, W | OPEN_SHARE_DENYNONE,
+                  false},
         ShareCase{"DenyNoneThenReadWrite", RW | OPEN_SHARE_DENYNONE, RW | OPEN_SHARE_DENYNONE,
                   true},
         // The second open must also allow what the first handle does.
-        ShareCase{"WriterThenDenyWrite", W | OPEN_SHARE_DENYNONE, R | OPEN_SHARE_DENYWRITE,
-                  false},
+        ShareCase{"WriterThenDenyWrite", W | OPEN_SHARE_DENYNONE, R | OPEN_SHARE_DENYWRITE, false},
         ShareCase{"ReaderThenDenyRead", R | OPEN_SHARE_DENYNONE, W | OPEN_SHARE_DENYREAD, false},
         ShareCase{"ReaderThenDenyWrite", R | OPEN_SHARE_DENYNONE, R | OPEN_SHARE_DENYWRITE, true},
-        ShareCase{"ReaderThenDenyReadWrite", R | OPEN_SHARE_DENYNONE,
-                  RW | OPEN_SHARE_DENYREADWRITE, false}),
+        ShareCase{"ReaderThenDenyReadWrite", R | OPEN_SHARE_DENYNONE, RW | OPEN_SHARE_DENYREADWRITE,
+                  false}),
     [](const ::testing::TestParamInfo<ShareCase>& param) { return std::string(param.param.name); });
 
 TEST(DosOpenShareTest, ReplaceOfAFileOpenDenyWriteFailsAndKeepsTheContents) {
