@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "lexer.h"
+#include "version_info.h"
 
 namespace rescomp {
 namespace {
@@ -175,6 +176,7 @@ class FileParser {
       return id && FileResource(kBitmapType, *id, At(keyword));
     }
     if (word == "STRINGTABLE") return StringTable();
+    if (word == "VERSIONINFO") return VersionInfoStatement(keyword);
     return Fail(keyword, "unsupported statement " + word);
   }
 
@@ -199,6 +201,18 @@ class FileParser {
       }
     }
     return c_.AddResource(kDataType, *id, std::move(bytes), At(keyword));
+  }
+
+  // VERSIONINFO id ...: a Win32 version resource, kept as RCDATA.
+  bool VersionInfoStatement(const Token& keyword) {
+    std::optional<uint32_t> id = Id("resource id");
+    if (!id) return false;
+    TokenSource tokens{
+        [this] { return Take(); },
+        [this](const Token& token, std::string_view what) { return ValueOf(token, what); },
+        [this](const Token& token, std::string message) { return Fail(token, message); }};
+    std::optional<std::vector<uint8_t>> bytes = ReadVersionInfo(tokens);
+    return bytes && c_.AddResource(kDataType, *id, std::move(*bytes), At(keyword));
   }
 
   // A string (its bytes), a number (a 16-bit word, or 32 bits with L; little-endian) or
