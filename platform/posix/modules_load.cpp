@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host_paths.h"
 #include "modules_format.h"
@@ -20,7 +21,26 @@ namespace {
 struct LoadResult {
   HMODULE handle = NULLHANDLE;
   APIRET error = NO_ERROR;
+  std::string failedModule;  // a needed module that is missing; else the module asked for
 };
+
+LoadResult Loaded(HMODULE handle) {
+  return LoadResult{handle, NO_ERROR, {}};
+}
+LoadResult Failed(APIRET error, std::string failedModule = {}) {
+  return LoadResult{NULLHANDLE, error, std::move(failedModule)};
+}
+
+// The host loader's reason for refusing a shared object that exists: a needed module it cannot
+// find (named first in its message), a procedure no module defines, or a file it cannot use.
+LoadResult HostLoadFailure(std::string_view message) {
+  constexpr std::string_view kMissingModule = ": cannot open shared object file";
+  size_t missing = message.find(kMissingModule);
+  if (missing != message.npos)
+    return Failed(ERROR_MOD_NOT_FOUND, std::string(message.substr(0, missing)));
+  if (message.find(": undefined symbol: ") != message.npos) return Failed(ERROR_PROC_NOT_FOUND);
+  return Failed(ERROR_BAD_EXE_FORMAT);
+}
 
 void ReportFailedName(PSZ failName, ULONG cbFail, std::string_view name) {
   if (failName == nullptr || cbFail == 0) return;
@@ -50,7 +70,7 @@ APIRET CloseLibrary(const ModuleRecord& record) {
 }
 
 LoadResult Initialise(const ModuleRecord& record) {
-  if (!record.border.initTerm) return {record.handle, NO_ERROR};
+  if (!record.border.initTerm) return Loaded(record.handle);
   ULONG succeeded = 0;
   Os2InitTermRoutine initTerm = record.border.initTerm;
   HMODULE handle = record.handle;
@@ -58,23 +78,26 @@ LoadResult Initialise(const ModuleRecord& record) {
     // Half initialised: it stays mapped, out of the table, and is refused from now on.
     Modules().Remove(record.handle);
     Modules().RememberFaulty(record.hostPath, record.identity, ERROR_INIT_ROUTINE_FAILED);
-    return {NULLHANDLE, ERROR_INIT_ROUTINE_FAILED};
+    return Failed(ERROR_INIT_ROUTINE_FAILED);
   }
   if (succeeded == 0) {
     Modules().Remove(record.handle);
     CloseLibrary(record);
-    return {NULLHANDLE, ERROR_INIT_ROUTINE_FAILED};
+    return Failed(ERROR_INIT_ROUTINE_FAILED);
   }
-  return {record.handle, NO_ERROR};
+  return Loaded(record.handle);
 }
 
 LoadResult OpenSharedObject(const std::string& hostPath, const FileIdentity& identity) {
   void* library = nullptr;
   if (RunGuarded([&] { library = dlopen(hostPath.c_str(), RTLD_NOW | RTLD_LOCAL); }) != NO_ERROR) {
     Modules().RememberFaulty(hostPath, identity, ERROR_INIT_ROUTINE_FAILED);
-    return {NULLHANDLE, ERROR_INIT_ROUTINE_FAILED};
+    return Failed(ERROR_INIT_ROUTINE_FAILED);
   }
-  if (library == nullptr) return {NULLHANDLE, ERROR_BAD_EXE_FORMAT};
+  if (library == nullptr) {
+    const char* message = dlerror();
+    return HostLoadFailure(message != nullptr ? message : "");
+  }
   // Registered after the module's constructors registered its destructors, so it runs first.
   std::atexit(TerminateAtExit);
 
@@ -102,13 +125,13 @@ LoadResult OpenSharedObject(const std::string& hostPath, const FileIdentity& ide
 
 LoadResult LoadFile(const std::string& hostPath) {
   struct stat info;
-  if (stat(hostPath.c_str(), &info) != 0) return {NULLHANDLE, ERROR_FILE_NOT_FOUND};
-  if (!S_ISREG(info.st_mode)) return {NULLHANDLE, ERROR_ACCESS_DENIED};
+  if (stat(hostPath.c_str(), &info) != 0) return Failed(ERROR_FILE_NOT_FOUND);
+  if (!S_ISREG(info.st_mode)) return Failed(ERROR_ACCESS_DENIED);
   FileIdentity identity{info.st_dev, info.st_ino};
   if (std::optional<APIRET> error = Modules().FaultyError(hostPath, identity))
-    return {NULLHANDLE, *error};
+    return Failed(*error);
   if (std::optional<ModuleRecord> loaded = Modules().FindByIdentity(identity)) {
-    if (Modules().AddReference(loaded->handle)) return {loaded->handle, NO_ERROR};
+    if (Modules().AddReference(loaded->handle)) return Loaded(loaded->handle);
   }
   switch (ModuleFormatOf(hostPath)) {
     case ModuleFormat::kSharedObject:
@@ -119,26 +142,26 @@ LoadResult LoadFile(const std::string& hostPath) {
       record.hostPath = hostPath;
       record.identity = identity;
       record.references = 1;
-      return {Modules().Insert(std::move(record)), NO_ERROR};
+      return Loaded(Modules().Insert(std::move(record)));
     }
     case ModuleFormat::kUnreadable:
-      return {NULLHANDLE, ERROR_ACCESS_DENIED};
+      return Failed(ERROR_ACCESS_DENIED);
     case ModuleFormat::kUnknown:
       break;
   }
-  return {NULLHANDLE, ERROR_BAD_EXE_FORMAT};
+  return Failed(ERROR_BAD_EXE_FORMAT);
 }
 
 LoadResult LoadFromPath(std::string_view os2Path) {
   HostPath resolved = ResolvePath(os2Path);
-  if (resolved.error != NO_ERROR) return {NULLHANDLE, resolved.error};
+  if (resolved.error != NO_ERROR) return Failed(resolved.error);
   return LoadFile(resolved.path);
 }
 
 // A bare module name: a module already loaded under that name, else NAME.DLL along LIBPATH.
 LoadResult LoadByModuleName(std::string_view name) {
   if (std::optional<ModuleRecord> loaded = Modules().FindByName(name)) {
-    if (Modules().AddReference(loaded->handle)) return {loaded->handle, NO_ERROR};
+    if (Modules().AddReference(loaded->handle)) return Loaded(loaded->handle);
   }
   const char* libraryPath = std::getenv("LIBPATH");
   std::string_view directories = libraryPath != nullptr ? libraryPath : "";
@@ -154,7 +177,7 @@ LoadResult LoadByModuleName(std::string_view name) {
         S_ISREG(info.st_mode))
       return LoadFile(resolved.path);
   }
-  return {NULLHANDLE, ERROR_MOD_NOT_FOUND};
+  return Failed(ERROR_MOD_NOT_FOUND);
 }
 
 }  // namespace
@@ -167,7 +190,7 @@ APIRET DosLoadModule(PSZ pszName, ULONG cbName, PCSZ pszModname, PHMODULE phmod)
   std::string_view name = pszModname;
   LoadResult result = IsPathName(name) ? LoadFromPath(name) : LoadByModuleName(name);
   if (result.error != NO_ERROR) {
-    ReportFailedName(pszName, cbName, name);
+    ReportFailedName(pszName, cbName, result.failedModule.empty() ? name : result.failedModule);
     return result.error;
   }
   *phmod = result.handle;

@@ -153,6 +153,24 @@ TEST_F(LoadTest, FileFormatDecidesWhetherAModuleLoads) {
   }
 }
 
+TEST_F(LoadTest, NeedsTheHostLoaderCannotMeetAreNamed) {
+  struct NeedCase {
+    const char* file;
+    APIRET expected;
+    std::string failName;
+  };
+  const std::vector<NeedCase> cases = {
+      {"MODNEEDS.DLL", ERROR_MOD_NOT_FOUND, "libquorvexmissing.so"},
+      {"MODUNDEF.DLL", ERROR_PROC_NOT_FOUND, ModulePath("MODUNDEF.DLL")},
+  };
+  for (const NeedCase& test : cases) {
+    HMODULE module = NULLHANDLE;
+    std::string failName;
+    EXPECT_EQ(Load(ModulePath(test.file), &module, &failName), test.expected) << test.file;
+    EXPECT_EQ(failName, test.failName) << test.file;
+  }
+}
+
 TEST_F(LoadTest, DirectoryIsNoModule) {
   HMODULE module = NULLHANDLE;
   EXPECT_EQ(Load(directory_.Path() + "/.", &module), ULONG(ERROR_ACCESS_DENIED));

@@ -127,8 +127,14 @@ TEST_F(QueryTest, ProgramAndMappedLibrariesAreRegisteredOnFirstQuery) {
   ASSERT_EQ(DosQueryModuleName(program, sizeof path, path), ULONG(NO_ERROR));
   EXPECT_EQ(std::string(path), Os2PathOf(std::filesystem::read_symlink("/proc/self/exe")));
   HMODULE again = NULLHANDLE;
-  ASSERT_EQ(DosQueryModFromEIP(&again, nullptr, 0, nullptr, nullptr, address + 1), ULONG(NO_ERROR));
+  ULONG nextObject = 99;
+  ULONG nextOffset = 0;
+  ASSERT_EQ(DosQueryModFromEIP(&again, &nextObject, 0, nullptr, &nextOffset, address + 1),
+            ULONG(NO_ERROR));
   EXPECT_EQ(again, program);
+  // Offsets count within the object that holds the code.
+  EXPECT_EQ(nextObject, object);
+  EXPECT_EQ(nextOffset, offset + 1);
 
   HMODULE platform = NULLHANDLE;
   ASSERT_EQ(DosQueryModFromEIP(&platform, nullptr, 0, nullptr, nullptr,
