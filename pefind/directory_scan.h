@@ -1,0 +1,16 @@
+// One directory's share of a pattern search: the ordinary files that match the pattern and are
+// PE files, each listed by the pattern's directory part and its name.
+#pragma once
+
+#include <string>
+
+#include "found_count.h"
+#include "report_sink.h"
+
+namespace pefind {
+
+// Hidden and system files and directories are not matched; read-only and archived files are.
+// Adds the PE files listed to count.
+void ScanDirectory(const std::string& pattern, FoundCount& count, lxinspect::ReportSink& sink);
+
+}  // namespace pefind

@@ -1,0 +1,17 @@
+// The test that tells a Win32 PE file: "PE" at the start of the file, or behind an "MZ" stub
+// whose pointer at 0x3C leads to "PE". Only those two letters are compared.
+#pragma once
+
+#include <string>
+
+#include "module_file.h"
+
+namespace pefind {
+
+bool HasPeSignature(lxinspect::ModuleFile& file);
+
+// False, without a word, for a file that cannot be opened (a directory, a missing file) and for
+// one too short for the reads.
+bool IsPeFile(const std::string& path);
+
+}  // namespace pefind

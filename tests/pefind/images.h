@@ -1,0 +1,27 @@
+// Small files in the executable formats Surpen tells apart, built byte by byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pefind_test {
+
+// Where the DOS stub keeps the offset of the new header.
+inline constexpr std::uint32_t kNewHeaderPointer = 0x3C;
+
+// An "MZ" stub whose pointer at 0x3C holds offset, with signature written at that offset (when
+// it lies inside the image) followed by two zero bytes.
+std::string StubPointingAt(std::string_view signature, std::uint32_t offset = 0x80);
+
+// A Win32 PE image: an "MZ" stub pointing at "PE\0\0".
+std::string PeImage();
+
+// The little-endian 32-bit value at offset, as the format stores it.
+std::uint32_t LittleEndian32(std::string_view bytes, std::size_t offset);
+
+// What the format says of these bytes: "PE" at the start, or "MZ" at the start and "PE" at the
+// offset stored at 0x3C. Reads beyond the end find nothing.
+bool FormatSaysPe(std::string_view bytes);
+
+}  // namespace pefind_test

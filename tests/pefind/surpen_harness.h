@@ -1,0 +1,61 @@
+// Runs of Surpen for the tests: in this process with the screen captured, or as the built
+// program; and the working directory, drive map and file attributes a run depends on.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "os2/os2def.h"
+
+namespace pefind_test {
+
+using Lines = std::vector<std::string>;
+
+struct SurpenResult {
+  int status = -1;
+  std::string screen;
+  std::string errors;
+};
+
+SurpenResult RunSurpen(const std::vector<std::string>& parameters);
+
+// The built program, run in directory.
+SurpenResult RunSurpenProgram(const std::vector<std::string>& parameters,
+                              const std::string& directory);
+
+Lines LinesOf(const std::string& text);
+
+// The screen lines after the three title lines.
+Lines ReportLines(const SurpenResult& result);
+
+// The report of a run whose screen is on, without the title.
+Lines Report(const std::vector<std::string>& parameters);
+
+class ScopedWorkingDirectory {
+ public:
+  explicit ScopedWorkingDirectory(const std::string& directory);
+  ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+  ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+  ~ScopedWorkingDirectory();
+
+ private:
+  std::string previous_;
+};
+
+// Sets OS2_DRIVES for the life of the object.
+class ScopedDriveMap {
+ public:
+  explicit ScopedDriveMap(const std::string& map);
+  ScopedDriveMap(const ScopedDriveMap&) = delete;
+  ScopedDriveMap& operator=(const ScopedDriveMap&) = delete;
+  ~ScopedDriveMap();
+
+ private:
+  bool hadValue_;
+  std::string previous_;
+};
+
+// Gives a file or directory the OS/2 attributes (hidden, system, read-only, archived).
+void SetAttributes(const std::string& path, ULONG attributes);
+
+}  // namespace pefind_test
