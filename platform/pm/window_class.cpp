@@ -1,0 +1,66 @@
+#include "window_class.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+
+#include "window_table.h"
+
+namespace pm {
+namespace {
+
+constexpr uintptr_t kSystemClassTag = 0xFFFF0000u;
+
+std::map<std::string, WindowClass>& RegisteredClasses() {
+  static auto* classes = new std::map<std::string, WindowClass>;
+  return *classes;
+}
+
+const std::map<ULONG, WindowClass>& SystemClasses() {
+  static const auto* classes = new std::map<ULONG, WindowClass>{
+      {1, {"#1", WinDefWindowProc, CS_FRAME, 8}},
+      {5, {"#5", StaticProcedure, 0, 8}},
+  };
+  return *classes;
+}
+
+// The number of a class given as a WC_* constant or written "#n"; 0 otherwise.
+ULONG ClassNumber(PCSZ name) {
+  auto value = reinterpret_cast<uintptr_t>(name);
+  if ((value & ~uintptr_t(0xFFFF)) == kSystemClassTag) return ULONG(value & 0xFFFF);
+  if (name[0] != '#') return 0;
+  char* end = nullptr;
+  unsigned long number = std::strtoul(name + 1, &end, 10);
+  return end != name + 1 && *end == '\0' && number <= 0xFFFF ? ULONG(number) : 0;
+}
+
+}  // namespace
+
+const WindowClass* FindClass(PCSZ name) {
+  if (name == nullptr) return nullptr;
+  if (ULONG number = ClassNumber(name); number != 0) {
+    auto found = SystemClasses().find(number);
+    return found != SystemClasses().end() ? &found->second : nullptr;
+  }
+  auto found = RegisteredClasses().find(name);
+  return found != RegisteredClasses().end() ? &found->second : nullptr;
+}
+
+ULONG SystemClassNumber(const std::string& className) {
+  return className.size() > 1 && className[0] == '#' ? ClassNumber(className.c_str()) : 0;
+}
+
+}  // namespace pm
+
+BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle,
+                      ULONG cbWindowData) {
+  (void)hab;
+  if (pszClassName == nullptr || pm::ClassNumber(pszClassName) != 0 || pszClassName[0] == '\0' ||
+      pszClassName[0] == '#' || pfnWndProc == nullptr) {
+    pm::SetLastError(PMERR_INVALID_PARAMETERS);
+    return FALSE;
+  }
+  // Registering again replaces the class, as PM does for the registering process.
+  pm::RegisteredClasses()[pszClassName] = {pszClassName, pfnWndProc, flStyle, cbWindowData};
+  return TRUE;
+}

@@ -1,0 +1,35 @@
+// Window classes: the system's (frame, static, button, entry field, list box, combo box,
+// multi-line edit, notebook, menu) and those a program registers.
+#pragma once
+
+#include <string>
+
+#include "os2/pmwin.h"
+
+namespace pm {
+
+struct WindowClass {
+  std::string name;  // registered name, or "#n" for the system class n
+  PFNWP procedure = nullptr;
+  ULONG style = 0;
+  ULONG windowBytes = 0;
+};
+
+// The class a WinCreateWindow names: a WC_* number, "#n", or a registered name. Null if unknown.
+const WindowClass* FindClass(PCSZ name);
+
+// The system number of a class name (WC_STATIC -> 5), or 0 for a registered name.
+ULONG SystemClassNumber(const std::string& className);
+
+// Procedures of the system classes.
+MRESULT FrameProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT StaticProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT ButtonProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT EntryFieldProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT ListBoxProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT ComboBoxProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT MultiLineEditProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT NotebookProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT MenuProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+}  // namespace pm
