@@ -15,9 +15,17 @@ std::optional<std::string> ModulePath(HMODULE module) {
   return std::string(path);
 }
 
+// Import tables name modules, which the loader finds along its search. A name with a drive,
+// a directory or an extension would make the loader take the very file it names, so a module
+// file could have its inspector load (and run) any file it likes: such names are not found.
+bool IsModuleName(const std::string& name) {
+  return name.find_first_of("\\/:.") == std::string::npos;
+}
+
 }  // namespace
 
 std::optional<std::string> ResolveModule(const std::string& name) {
+  if (!IsModuleName(name)) return std::nullopt;
   HMODULE module = NULLHANDLE;
   if (DosQueryModuleHandle(name.c_str(), &module) == NO_ERROR) return ModulePath(module);
 

@@ -115,6 +115,30 @@ TEST_F(OlventraTest, ResolvesNeededModulesThroughTheLoader) {
             (Lines{"Needed DLL's:", " FOUNDMOD", " VIO", " MISSING", " LONGERNAME9", " ", ""}));
 }
 
+TEST_F(OlventraTest, NeverLoadsAFileThatANeededModuleNameSpellsOut) {
+  lxtest::TempDirectory libraries;
+  const std::string file = libraries.Write("PATHMOD.DLL", lxtest::BuildLxImage(SampleSpec()));
+  const lxtest::ScopedEnvironment libraryPath("LIBPATH", libraries.Path());
+  struct Case {
+    const char* name;
+    std::string neededModule;
+  };
+  const Case cases[] = {
+      {"host path", file},
+      {"OS/2 path", Os2PathFromHost(file)},
+      {"relative path", std::filesystem::relative(file).string()},
+      {"file name with extension", "PATHMOD.DLL"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    LxImageSpec spec = SampleSpec();
+    spec.importModules = {test.neededModule};
+    const std::string path = directory_.Write("NEEDS.DLL", lxtest::BuildLxImage(spec));
+    EXPECT_EQ(ReportLines(Olventra({path, "/nh"}).screen),
+              (Lines{"Needed DLL's:", " " + test.neededModule + " not found", ""}));
+  }
+}
+
 TEST_F(OlventraTest, ResolvesAModuleAlreadyLoadedWithoutLosingIt) {
   lxtest::TempDirectory libraries;
   const std::string loaded = libraries.Write("ALREADY.DLL", lxtest::BuildLxImage(SampleSpec()));
