@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "compiler.h"
+#include "parser.h"
 #include "writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

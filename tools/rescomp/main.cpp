@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "compiler.h"
+#include "parser.h"
 #include "writer.h"
 
 namespace {

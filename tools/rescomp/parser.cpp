@@ -1,4 +1,4 @@
-#include "compiler.h"
+#include "parser.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-// Compiles a resource script into resources.
+// Parses a resource script, with the files it includes and names, into resources.
 #pragma once
 
 #include <string>

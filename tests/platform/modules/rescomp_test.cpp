@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "compiler.h"
+#include "parser.h"
 #include "support/temp_dir.h"
 
 namespace {
