@@ -1,0 +1,48 @@
+#include "baseline_walk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace pefind_bench {
+namespace {
+
+constexpr std::size_t kFirstBytes = 64;
+
+bool ReadFirstBytes(const std::string& path) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  char bytes[kFirstBytes];
+  const bool read = ::read(descriptor, bytes, sizeof bytes) >= 0;
+  close(descriptor);
+  return read;
+}
+
+}  // namespace
+
+std::size_t ReadFirstBytesOfEveryFile(const std::string& root) {
+  std::size_t files = 0;
+  std::vector<std::string> pending{root};
+  while (!pending.empty()) {
+    const std::string directory = std::move(pending.back());
+    pending.pop_back();
+    DIR* listing = opendir(directory.c_str());
+    if (listing == nullptr) continue;
+    while (const dirent* entry = readdir(listing)) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      const std::string path = directory + "/" + name;
+      if (entry->d_type == DT_DIR) {
+        pending.push_back(path);
+      } else if (entry->d_type == DT_REG && ReadFirstBytes(path)) {
+        ++files;
+      }
+    }
+    closedir(listing);
+  }
+  return files;
+}
+
+}  // namespace pefind_bench

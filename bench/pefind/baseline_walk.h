@@ -1,0 +1,13 @@
+// The least a PE finder must do: visit every file of a tree, open it, read its first 64 bytes
+// and close it. Surpen's sweep is measured against this.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace pefind_bench {
+
+// Reads the first bytes of every regular file below root; returns how many files it read.
+std::size_t ReadFirstBytesOfEveryFile(const std::string& root);
+
+}  // namespace pefind_bench

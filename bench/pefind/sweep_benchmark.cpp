@@ -1,0 +1,48 @@
+// Surpen's sweep of a tree (as `surpen TREE/* /s /n /wOUT` does it) against the minimal
+// baseline, in one process. The tree is the one make_tree.py made, named by
+// QUORVEX_PEFIND_TREE; its report goes to QUORVEX_PEFIND_TREE.report.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "baseline_walk.h"
+#include "surpen.h"
+
+namespace {
+
+const char* Tree() {
+  return std::getenv("QUORVEX_PEFIND_TREE");
+}
+
+void BaselineSweep(benchmark::State& state) {
+  if (Tree() == nullptr) {
+    state.SkipWithError("QUORVEX_PEFIND_TREE names no tree");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(pefind_bench::ReadFirstBytesOfEveryFile(Tree()));
+  }
+}
+
+void SurpenSweep(benchmark::State& state) {
+  if (Tree() == nullptr) {
+    state.SkipWithError("QUORVEX_PEFIND_TREE names no tree");
+    return;
+  }
+  const std::string tree = Tree();
+  const std::vector<std::string> parameters{tree + "/*", "/s", "/n", "/w" + tree + ".report"};
+  lxinspect::StringOutput screen;
+  lxinspect::StringOutput errors;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(pefind::RunSurpen(parameters, screen, errors));
+  }
+}
+
+BENCHMARK(BaselineSweep)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(SurpenSweep)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
