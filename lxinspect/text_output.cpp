@@ -10,7 +10,8 @@ constexpr std::size_t kReportBlockSize = 64 * 1024;
 }  // namespace
 
 void StreamOutput::Write(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream_);
+  // An empty view may have no data pointer at all, which fwrite must not be given.
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream_);
 }
 
 void StreamOutput::Flush() {
