@@ -4,4 +4,5 @@
 #include "doscalls.h"
 #include "os2def.h"
 #include "pmshl.h"
+#include "pmgpi.h"
 #include "pmwin.h"

@@ -414,3 +414,87 @@ OS2API ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, UL
 // --- Painting ------------------------------------------------------------------------------------
 OS2API BOOL WinInvalidateRect(HWND hwnd, PRECTL prcl, BOOL fIncludeChildren);
 OS2API BOOL WinUpdateWindow(HWND hwnd);
+// A presentation space of the window for drawing outside the paint cycle.
+OS2API HPS WinGetPS(HWND hwnd);
+OS2API BOOL WinReleasePS(HPS hps);
+// Begins painting an invalid window: the window becomes valid; prclPaint receives the update
+// rectangle (the whole window).
+OS2API HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint);
+OS2API BOOL WinEndPaint(HPS hps);
+OS2API BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor);
+OS2API LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore,
+                        LONG clrBack, ULONG flCmd);
+#define DBM_NORMAL 0x0000
+#define DBM_INVERT 0x0001
+#define DBM_HALFTONE 0x0002
+#define DBM_STRETCH 0x0004
+#define DBM_IMAGEATTRS 0x0008
+// Draws the bitmap's part pwrcSrc (null: all) with its lower-left corner at pptlDst, or into the
+// rectangle that pptlDst points to with DBM_STRETCH.
+OS2API BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL pptlDst, LONG clrFore,
+                          LONG clrBack, ULONG fl);
+OS2API BOOL WinDrawBorder(HPS hps, PRECTL prcl, LONG cx, LONG cy, LONG clrFore, LONG clrBack,
+                          ULONG flCmd);
+#define DB_PATCOPY 0x0000
+#define DB_INTERIOR 0x0008
+#define DB_AREAATTRS 0x0010
+#define DB_STANDARD 0x0100
+#define DB_DLGBORDER 0x0200
+
+// System colours: negative values that every colour argument accepts.
+#define SYSCLR_SHADOWHILITEBGND (-50L)
+#define SYSCLR_SHADOWHILITEFGND (-49L)
+#define SYSCLR_SHADOWTEXT (-48L)
+#define SYSCLR_ENTRYFIELD (-47L)
+#define SYSCLR_MENUDISABLEDTEXT (-46L)
+#define SYSCLR_MENUHILITE (-45L)
+#define SYSCLR_MENUHILITEBGND (-44L)
+#define SYSCLR_PAGEBACKGROUND (-43L)
+#define SYSCLR_FIELDBACKGROUND (-42L)
+#define SYSCLR_BUTTONLIGHT (-41L)
+#define SYSCLR_BUTTONMIDDLE (-40L)
+#define SYSCLR_BUTTONDARK (-39L)
+#define SYSCLR_BUTTONDEFAULT (-38L)
+#define SYSCLR_TITLEBOTTOM (-37L)
+#define SYSCLR_SHADOW (-36L)
+#define SYSCLR_ICONTEXT (-35L)
+#define SYSCLR_DIALOGBACKGROUND (-34L)
+#define SYSCLR_HILITEFOREGROUND (-33L)
+#define SYSCLR_HILITEBACKGROUND (-32L)
+#define SYSCLR_INACTIVETITLETEXTBGND (-31L)
+#define SYSCLR_ACTIVETITLETEXTBGND (-30L)
+#define SYSCLR_INACTIVETITLETEXT (-29L)
+#define SYSCLR_ACTIVETITLETEXT (-28L)
+#define SYSCLR_OUTPUTTEXT (-27L)
+#define SYSCLR_WINDOWSTATICTEXT (-26L)
+#define SYSCLR_SCROLLBAR (-25L)
+#define SYSCLR_BACKGROUND (-24L)
+#define SYSCLR_ACTIVETITLE (-23L)
+#define SYSCLR_INACTIVETITLE (-22L)
+#define SYSCLR_MENU (-21L)
+#define SYSCLR_WINDOW (-20L)
+#define SYSCLR_WINDOWFRAME (-19L)
+#define SYSCLR_MENUTEXT (-18L)
+#define SYSCLR_WINDOWTEXT (-17L)
+#define SYSCLR_TITLETEXT (-16L)
+#define SYSCLR_ACTIVEBORDER (-15L)
+#define SYSCLR_INACTIVEBORDER (-14L)
+#define SYSCLR_APPWORKSPACE (-13L)
+#define SYSCLR_HELPBACKGROUND (-12L)
+#define SYSCLR_HELPTEXT (-11L)
+#define SYSCLR_HELPHILITE (-10L)
+// The RGB value of a system colour.
+OS2API LONG WinQuerySysColor(HWND hwndDesktop, LONG clr, LONG lReserved);
+
+// System values.
+#define SV_CXSCREEN 20
+#define SV_CYSCREEN 21
+#define SV_CXBORDER 4
+#define SV_CYBORDER 5
+#define SV_CXSIZEBORDER 6
+#define SV_CYSIZEBORDER 7
+#define SV_CXDLGFRAME 9
+#define SV_CYDLGFRAME 10
+#define SV_CYTITLEBAR 30
+#define SV_CYMENU 31
+OS2API LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
