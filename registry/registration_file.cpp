@@ -1,0 +1,134 @@
+#include "registration_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "os2/handles.h"
+#include "os2_path.h"
+#include "registration_stream.h"
+
+namespace quorvex {
+namespace {
+
+// The header's layout.
+constexpr std::string_view kSignature = "Quorvex Plug-in Registration File";
+constexpr size_t kSignatureAreaSize = 51;
+constexpr size_t kHeaderSizeOffset = 51;
+constexpr size_t kVersionOffset = 55;
+constexpr size_t kRecordCountOffset = 63;
+constexpr size_t kSettingsOffset = 67;
+constexpr uint32_t kHeaderSize = 83;
+constexpr std::array<int16_t, 4> kFormatVersion = {1, 0, 4, 0};
+static_assert(kSignature.size() + 3 <= kSignatureAreaSize);  // then 0x1A, 0x07 and a NUL
+static_assert(kVersionOffset == kHeaderSizeOffset + sizeof(uint32_t));
+static_assert(kRecordCountOffset == kVersionOffset + sizeof(int16_t) * kFormatVersion.size());
+static_assert(kSettingsOffset == kRecordCountOffset + sizeof(int32_t));
+static_assert(kHeaderSize == kSettingsOffset + sizeof(int32_t) * 4);
+
+// A stored record is at least its fourteen text lengths and two flags.
+constexpr uint64_t kSmallestRecordSize = (kDescriptionFieldCount + 1 + 2) * sizeof(uint32_t);
+
+struct Header {
+  int32_t recordCount = 0;
+  LoaderSettings settings;
+};
+
+void WriteHeader(RegistrationWriter& writer, int32_t recordCount, const LoaderSettings& settings) {
+  std::array<uint8_t, kSignatureAreaSize> signatureArea{};
+  std::copy(kSignature.begin(), kSignature.end(), signatureArea.begin());
+  signatureArea[kSignature.size()] = 0x1A;
+  signatureArea[kSignature.size() + 1] = 0x07;
+  writer.WriteBytes(signatureArea);
+  writer.WriteUnsigned32(kHeaderSize);
+  for (int16_t word : kFormatVersion) writer.WriteSigned16(word);
+  writer.WriteSigned32(recordCount);
+  for (int32_t value : {settings.UsePlugins, settings.Ask, settings.SettingsW, settings.SettingsH})
+    writer.WriteSigned32(value);
+}
+
+int32_t Signed32At(std::span<const uint8_t> bytes, size_t offset) {
+  return static_cast<int32_t>(ReadLittleEndian<uint32_t>(bytes, offset).value_or(0));
+}
+
+// The header's record count and settings; none for a header of another size or of a newer
+// format. The signature text is not checked.
+std::optional<Header> ParseHeader(std::span<const uint8_t, kHeaderSize> bytes) {
+  if (ReadLittleEndian<uint32_t>(bytes, kHeaderSizeOffset) != kHeaderSize) return std::nullopt;
+  std::array<int16_t, 4> version{};
+  for (size_t index = 0; index < version.size(); ++index) {
+    version[index] = static_cast<int16_t>(
+        ReadLittleEndian<uint16_t>(bytes, kVersionOffset + 2 * index).value_or(0));
+  }
+  if (version > kFormatVersion) return std::nullopt;
+  Header header;
+  header.recordCount = Signed32At(bytes, kRecordCountOffset);
+  header.settings.UsePlugins = Signed32At(bytes, kSettingsOffset);
+  header.settings.Ask = Signed32At(bytes, kSettingsOffset + 4);
+  header.settings.SettingsW = Signed32At(bytes, kSettingsOffset + 8);
+  header.settings.SettingsH = Signed32At(bytes, kSettingsOffset + 12);
+  return header;
+}
+
+// Beside the target, so that the final move stays on one drive, under a name a FAT drive
+// takes: the target's extension replaced by "$$$".
+std::string TemporaryPathFor(std::string_view path) {
+  size_t nameStart = path.find_last_of("\\/:");
+  nameStart = nameStart == std::string_view::npos ? 0 : nameStart + 1;
+  size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || dot < nameStart) dot = path.size();
+  std::string temporary = std::string(path.substr(0, dot)) + ".$$$";
+  if (EqualIgnoringCase(temporary, path)) temporary.back() = '~';
+  return temporary;
+}
+
+}  // namespace
+
+bool WriteRegistration(const std::string& path, const PluginList& list,
+                       const LoaderSettings& settings) {
+  if (path.empty() || list.size() > size_t(INT32_MAX)) return false;
+  std::string temporary = TemporaryPathFor(path);
+  FileHandle file;
+  if (file.Open(temporary.c_str(), OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
+                OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE) != NO_ERROR)
+    return false;
+  RegistrationWriter writer(file.Get());
+  WriteHeader(writer, int32_t(list.size()), settings);
+  for (const std::unique_ptr<PluginRecord>& record : list) record->Store(writer);
+  // On the disk before it replaces the old file, so that a crash cannot leave a torn one.
+  bool complete = writer.Flush() && DosResetBuffer(file.Get()) == NO_ERROR;
+  complete = file.Close() == NO_ERROR && complete;
+  if (complete && DosMove(temporary.c_str(), path.c_str()) == NO_ERROR) return true;
+  DosDelete(temporary.c_str());
+  return false;
+}
+
+bool ReadRegistration(const std::string& path, PluginList& list, LoaderSettings* settings) {
+  if (path.empty()) return false;
+  FileHandle file;
+  if (file.Open(path.c_str(), OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
+                OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYWRITE) != NO_ERROR)
+    return false;
+  FILESTATUS3 status{};
+  if (DosQueryFileInfo(file.Get(), FIL_STANDARD, &status, sizeof status) != NO_ERROR) return false;
+  RegistrationReader reader(file.Get(), status.cbFile);
+  std::array<uint8_t, kHeaderSize> headerBytes{};
+  if (!reader.ReadBytes(headerBytes)) return false;
+  std::optional<Header> header = ParseHeader(headerBytes);
+  if (!header) return false;
+  if (settings != nullptr) *settings = header->settings;
+  if (header->recordCount <= 0) return true;
+  // Room for no more records than the rest of the file can hold, whatever the count says.
+  uint64_t fitting = reader.Remaining() / kSmallestRecordSize;
+  list.reserve(list.size() + size_t(std::min<uint64_t>(uint64_t(header->recordCount), fitting)));
+  for (int32_t index = 0; index < header->recordCount; ++index) {
+    std::unique_ptr<PluginRecord> record = PluginRecord::Load(reader);
+    if (!record) return false;
+    list.push_back(std::move(record));
+  }
+  return true;
+}
+
+}  // namespace quorvex
