@@ -1,0 +1,126 @@
+// A failed write must leave the previous registration file as it was and nothing beside it.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "record_fixtures.h"
+#include "registration_bytes.h"
+#include "registration_file.h"
+#include "support/temp_dir.h"
+
+namespace quorvex {
+namespace {
+
+using namespace registration_bytes;
+using record_fixtures::MakeRecord;
+using testing_support::TempDir;
+
+std::vector<Record> FullRecords(int count) {
+  std::vector<Record> records;
+  for (int index = 0; index < count; ++index) records.push_back(FullRecord(std::to_string(index)));
+  return records;
+}
+
+PluginList ManyRecords(int count) {
+  PluginList list;
+  for (const Record& record : FullRecords(count)) list.push_back(MakeRecord(record));
+  return list;
+}
+
+std::vector<std::string> FileNames(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class RegistrationWriteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = FileBytes({}, {FullRecord("OLD")});
+    directory.Write("QUORVEX.REG", previous);
+  }
+  std::string Path() const { return directory.File("QUORVEX.REG"); }
+
+  TempDir directory;
+  std::string previous;
+};
+
+// The file system refuses to let the file grow past a limit, as a full disk would.
+TEST_F(RegistrationWriteTest, AFullDiskKeepsThePreviousFile) {
+  struct Case {
+    const char* name;
+    rlim_t limit;
+    int records;
+  } cases[] = {
+      {"no room for the header", 40, 1},
+      {"no room for the first buffer", 4096, 200},
+      {"room for some buffers only", 3 * 10240 + 100, 500},
+      {"room for all but the last bytes", 0, 300},  // limit: the file's size less one
+  };
+  for (const Case& c : cases) {
+    rlim_t limit = c.limit != 0 ? c.limit : FileBytes({}, FullRecords(c.records)).size() - 1;
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      struct rlimit size = {limit, limit};
+      bool refused =
+          setrlimit(RLIMIT_FSIZE, &size) == 0 && !WriteRegistration(Path(), ManyRecords(c.records));
+      _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << c.name << ": the write ended the process";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.name << ": the write did not fail";
+    EXPECT_EQ(directory.Read("QUORVEX.REG"), previous) << c.name;
+    EXPECT_EQ(FileNames(directory.Path()), std::vector<std::string>{"QUORVEX.REG"}) << c.name;
+  }
+}
+
+TEST_F(RegistrationWriteTest, ATargetThatCannotBeReplacedIsKept) {
+  // Read-only: OS/2 does not replace it.
+  chmod(Path().c_str(), 0444);
+  EXPECT_FALSE(WriteRegistration(Path(), ManyRecords(2)));
+  EXPECT_EQ(directory.Read("QUORVEX.REG"), previous);
+  EXPECT_EQ(FileNames(directory.Path()), std::vector<std::string>{"QUORVEX.REG"});
+  chmod(Path().c_str(), 0644);
+
+  // A directory in its place.
+  std::filesystem::create_directory(directory.File("DIR.REG"));
+  EXPECT_FALSE(WriteRegistration(directory.File("DIR.REG"), ManyRecords(2)));
+  EXPECT_TRUE(std::filesystem::is_directory(directory.File("DIR.REG")));
+  EXPECT_EQ(FileNames(directory.Path()), (std::vector<std::string>{"DIR.REG", "QUORVEX.REG"}));
+}
+
+TEST_F(RegistrationWriteTest, NoFileIsCreatedWhereThereIsNoDirectory) {
+  EXPECT_FALSE(WriteRegistration(directory.File("MISSING/QUORVEX.REG"), ManyRecords(1)));
+  EXPECT_FALSE(WriteRegistration("", ManyRecords(1)));
+  EXPECT_EQ(FileNames(directory.Path()), std::vector<std::string>{"QUORVEX.REG"});
+}
+
+TEST_F(RegistrationWriteTest, ALeftoverTemporaryFileIsReplaced) {
+  directory.Write("QUORVEX.$$$", "left over by a write that never finished");
+  ASSERT_TRUE(WriteRegistration(Path(), ManyRecords(2)));
+  EXPECT_EQ(FileNames(directory.Path()), std::vector<std::string>{"QUORVEX.REG"});
+  EXPECT_EQ(directory.Read("QUORVEX.REG"), FileBytes({}, {FullRecord("0"), FullRecord("1")}));
+}
+
+TEST_F(RegistrationWriteTest, TheTemporaryNameNeverIsTheTarget) {
+  for (const char* name : {"REGISTRY", "NAME.$$$", "A.B.REG"}) {
+    ASSERT_TRUE(WriteRegistration(directory.File(name), ManyRecords(1))) << name;
+    EXPECT_EQ(directory.Read(name), FileBytes({}, {FullRecord("0")})) << name;
+    std::filesystem::remove(directory.File(name));
+    EXPECT_EQ(FileNames(directory.Path()), std::vector<std::string>{"QUORVEX.REG"}) << name;
+  }
+}
+
+}  // namespace
+}  // namespace quorvex
