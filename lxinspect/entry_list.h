@@ -37,7 +37,6 @@ class EntryList {
   // The entries in list order.
   std::span<const NameEntry> Entries() const;
   std::size_t Size() const { return entries_.size(); }
-  void Clear() { entries_.clear(); }
 
  private:
   friend void CompareEntryLists(EntryList& first, EntryList& second, MatchRule rule);

@@ -34,7 +34,6 @@ class ModuleFile {
   void Seek(std::int64_t position);
   // Fills destination from the current position; false (zeros delivered) when it cannot.
   bool Read(std::span<std::uint8_t> destination);
-  bool Failed() const { return failed_; }
   // Bytes in the file from position on (0 when the size cannot be queried).
   std::uint64_t BytesFrom(std::int64_t position) const;
 

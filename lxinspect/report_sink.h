@@ -25,7 +25,6 @@ class ReportSink {
   void Flush();
 
   bool Active() const { return screen_ != nullptr || file_ != nullptr; }
-  bool HasReportFile() const { return file_ != nullptr; }
 
  private:
   TextOutput* screen_;

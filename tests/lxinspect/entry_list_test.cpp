@@ -49,13 +49,9 @@ TEST(EntryList, ByOrdinalKeepsEqualOrdinalsInTableOrder) {
   EXPECT_EQ(NamesOf(list), (std::vector<std::string>{"z", "a", "e", "b", "c", "d"}));
 }
 
-TEST(EntryList, UnsortedKeepsTableOrderAndClearLeavesAUsableList) {
-  EntryList list = ListOf(SortMode::Unsorted, {{"b", 2}, {"a", 1}, {"c", 0}});
-  EXPECT_EQ(NamesOf(list), (std::vector<std::string>{"b", "a", "c"}));
-  list.Clear();
-  EXPECT_EQ(list.Size(), 0u);
-  list.Insert({"x", 5});
-  EXPECT_EQ(NamesOf(list), (std::vector<std::string>{"x"}));
+TEST(EntryList, UnsortedKeepsTableOrder) {
+  const EntryList list = ListOf(SortMode::Unsorted, {{"b", 2}, {"a", 1}, {"c", 0}, {"a", 0}});
+  EXPECT_EQ(NamesOf(list), (std::vector<std::string>{"b", "a", "c", "a"}));
 }
 
 std::vector<NameEntry> RandomEntries(std::mt19937& random, std::size_t count) {

@@ -38,7 +38,7 @@ TEST_F(ModuleFileTest, ReadsAtPositionsAndAdvances) {
   file.Seek(96);
   EXPECT_EQ(file.ReadText(4), std::string("\x60\x61\x62\x63"));
   EXPECT_EQ(file.Position(), 100);
-  EXPECT_FALSE(file.Failed());
+  EXPECT_NE(file.Position(), -1);
 }
 
 TEST_F(ModuleFileTest, ReadPastTheEndGivesZerosAndStaysFailed) {
@@ -48,7 +48,6 @@ TEST_F(ModuleFileTest, ReadPastTheEndGivesZerosAndStaysFailed) {
   EXPECT_FALSE(file.Read(bytes));
   // The whole request is zeros, not the two bytes that were there.
   EXPECT_EQ(bytes, (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
-  EXPECT_TRUE(file.Failed());
   EXPECT_EQ(file.Position(), -1);
   // Positioning is ignored and good data reads as zeros from now on.
   file.Seek(1);
@@ -73,9 +72,9 @@ TEST_F(ModuleFileTest, PositionsBeyondTheFileFailOnRead) {
     SCOPED_TRACE(test.name);
     ModuleFile file = OpenCounting();
     file.Seek(test.position);
-    EXPECT_EQ(file.Failed(), test.seekFails);
+    EXPECT_EQ(file.Position() == -1, test.seekFails);
     EXPECT_EQ(file.ReadValue<std::uint8_t>(), 0);
-    EXPECT_TRUE(file.Failed());
+    EXPECT_EQ(file.Position(), -1);
   }
 }
 
@@ -93,7 +92,7 @@ TEST_F(ModuleFileTest, RereadsAfterMovingBackAndAcrossTheWindow) {
     file->Seek(static_cast<std::int64_t>(position));
     EXPECT_EQ(file->ReadValue<std::uint16_t>(), bytes[position] | bytes[position + 1] << 8);
   }
-  EXPECT_FALSE(file->Failed());
+  EXPECT_NE(file->Position(), -1);
 }
 
 TEST_F(ModuleFileTest, OpensOnlyExistingFiles) {
