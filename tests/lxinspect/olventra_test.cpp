@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "olventra.h"
 #include "os2/doscalls.h"
@@ -270,25 +272,58 @@ TEST_F(OlventraTest, ScreenOffWritesOnlyTheReportFile) {
   EXPECT_FALSE(std::filesystem::exists("nothing"));
 }
 
+// Gives a file OS/2 attributes (hidden, system, read-only) through the platform.
+bool SetAttributes(const std::string& path, ULONG attributes) {
+  FILESTATUS3 status{};
+  if (DosQueryPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status) != NO_ERROR) {
+    return false;
+  }
+  status.attrFile = attributes;
+  return DosSetPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status, 0) == NO_ERROR;
+}
+
 TEST_F(OlventraTest, PatternModeReportsEveryOrdinaryFileThatMatches) {
   lxtest::TempDirectory matches;
-  const std::string first = matches.Write("A.DLL", lxtest::BuildLxImage(SampleSpec()));
+  const lxtest::LxImage module = lxtest::BuildLxImage(SampleSpec());
+  const std::string first = matches.Write("A.DLL", module);
   const std::string second = matches.Write("B.DLL", std::vector<std::uint8_t>{'M', 'Z'});
+  const std::string readOnly = matches.Write("R.DLL", module);
+  const std::string hidden = matches.Write("H.DLL", module);
+  const std::string system = matches.Write("S.DLL", module);
   matches.Write("C.TXT", std::vector<std::uint8_t>{'x'});
   std::filesystem::create_directory(matches.Path() + "/D.DLL");
+  if (!SetAttributes(readOnly, FILE_READONLY) || !SetAttributes(hidden, FILE_HIDDEN) ||
+      !SetAttributes(system, FILE_SYSTEM)) {
+    GTEST_SKIP() << "file attributes cannot be set here";
+  }
   const std::string report = directory_.Path() + "/PATTERN.TXT";
   const auto result = Olventra({matches.Path() + "/*.DLL", "/nh", "/np", "/w" + report});
   const Lines lines = ReportLines(result.screen);
-  // Each found name is put behind the pattern's directory part.
-  const Lines forA{"File=" + first, "Needed DLL's:", " PMWIN", " DOSCALLS",
-                   " ANSICALL",     " doscalls",     ""};
-  const Lines forB{"File=" + second, second + " is not an OS/2 LX file!"};
+
+  // Each found name is put behind the pattern's directory part; the search decides the order.
+  const std::map<std::string, Lines> reports{
+      {first, {" PMWIN", " DOSCALLS", " ANSICALL", " doscalls", ""}},
+      {readOnly, {" PMWIN", " DOSCALLS", " ANSICALL", " doscalls", ""}},
+      {second, {}}};
   Lines expected;
-  const bool aFirst = !lines.empty() && lines[0] == forA[0];
-  for (const Lines* part : aFirst ? std::vector{&forA, &forB} : std::vector{&forB, &forA}) {
+  std::set<std::string> found;
+  for (const std::string& line : lines) {
+    if (line.rfind("File=", 0) != 0) continue;
+    const std::string path = line.substr(5);
+    found.insert(path);
     if (!expected.empty()) expected.push_back("");
-    expected.insert(expected.end(), part->begin(), part->end());
+    expected.push_back(line);
+    if (path == second) {
+      expected.push_back(second + " is not an OS/2 LX file!");
+    } else {
+      expected.push_back("Needed DLL's:");
+      const auto known = reports.find(path);
+      if (known != reports.end()) {
+        expected.insert(expected.end(), known->second.begin(), known->second.end());
+      }
+    }
   }
+  EXPECT_EQ(found, (std::set<std::string>{first, second, readOnly}));
   EXPECT_EQ(lines, expected);
   // The same lines, "File=" included, go to the report file.
   EXPECT_EQ(lxtest::Lines(lxtest::ReadFile(report)), expected);
