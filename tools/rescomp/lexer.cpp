@@ -71,6 +71,20 @@ Token Lexer::Next() {
     token.kind = TokenKind::kComma;
     return token;
   }
+  if (c == '|') {
+    ++position_;
+    token.kind = TokenKind::kBar;
+    return token;
+  }
+  if (c == '-' && std::isdigit(uint8_t(Peek(1)))) {
+    ++position_;
+    Token number = Number();
+    if (number.kind == TokenKind::kNumber) {
+      number.number = uint32_t(0) - number.number;
+      number.isNegative = true;
+    }
+    return number;
+  }
   if (c == '"') return String();
   if (c == '#') return Directive();
   if (std::isdigit(uint8_t(c))) return Number();

@@ -1,4 +1,5 @@
-// Tokens of a resource script: names, numbers, quoted strings, commas and "#" directives, with
+// Tokens of a resource script: names, numbers (a leading "-" negates), quoted strings, commas,
+// "|" between style bits and "#" directives, with
 // "//" and "/* */" comments skipped.
 #pragma once
 
@@ -8,13 +9,14 @@
 
 namespace rescomp {
 
-enum class TokenKind { kEnd, kIdentifier, kNumber, kString, kComma, kDirective, kError };
+enum class TokenKind { kEnd, kIdentifier, kNumber, kString, kComma, kBar, kDirective, kError };
 
 struct Token {
   TokenKind kind = TokenKind::kEnd;
   std::string text;  // name, directive word, string bytes after escapes, or error message
   uint32_t number = 0;
-  bool isLong = false;  // number written with the suffix L
+  bool isLong = false;      // number written with the suffix L
+  bool isNegative = false;  // number written with a leading "-" (kept as two's complement)
   int line = 1;
 };
 

@@ -1,11 +1,13 @@
-// rescomp SCRIPT -o OUTPUT.cpp [-d DEPFILE]: compiles a resource script into a C++ source that
-// defines the module's resource table.
+// rescomp SCRIPT -o OUTPUT.cpp [-d DEPFILE] [-I FOLDER]...: compiles a resource script into a C++
+// source that defines the module's resource table. Included files are looked for beside the
+// including file, then in each -I folder, then in the platform's declaration folder (pmres.h).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "parser.h"
 #include "writer.h"
@@ -16,6 +18,7 @@ struct Arguments {
   std::string script;
   std::string output;
   std::string depfile;
+  std::vector<std::string> includeFolders;
 };
 
 std::optional<Arguments> ParseArguments(int argc, char** argv) {
@@ -24,6 +27,8 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
     std::string_view argument = argv[i];
     if ((argument == "-o" || argument == "-d") && i + 1 < argc) {
       (argument == "-o" ? arguments.output : arguments.depfile) = argv[++i];
+    } else if (argument == "-I" && i + 1 < argc) {
+      arguments.includeFolders.push_back(argv[++i]);
     } else if (!argument.starts_with("-") && arguments.script.empty()) {
       arguments.script = argument;
     } else {
@@ -31,6 +36,7 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
     }
   }
   if (arguments.script.empty() || arguments.output.empty()) return std::nullopt;
+  arguments.includeFolders.push_back(RESCOMP_PLATFORM_HEADERS);
   return arguments;
 }
 
@@ -51,7 +57,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: rescomp SCRIPT -o OUTPUT.cpp [-d DEPFILE]\n");
     return 1;
   }
-  auto result = rescomp::CompileScript(arguments->script, rescomp::ReadHostFile);
+  auto result =
+      rescomp::CompileScript(arguments->script, rescomp::ReadHostFile, arguments->includeFolders);
   if (const auto* error = std::get_if<rescomp::CompileError>(&result)) {
     std::fprintf(stderr, "%s\n", error->Text().c_str());
     return 1;

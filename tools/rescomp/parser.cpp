@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "lexer.h"
+#include "pm_templates.h"
 #include "version_info.h"
 
 namespace rescomp {
@@ -26,9 +27,11 @@ struct Location {
 
 // State shared by the script and the files it includes.
 struct Compilation {
-  explicit Compilation(const FileReader& reader) : readFile(reader) {}
+  Compilation(const FileReader& reader, const std::vector<std::string>& folders)
+      : readFile(reader), includeFolders(folders) {}
 
   const FileReader& readFile;
+  const std::vector<std::string>& includeFolders;
   std::map<std::string, uint32_t> defines = {
       {"RT_POINTER", 1}, {"RT_BITMAP", 2},   {"RT_MENU", 3},       {"RT_DIALOG", 4},
       {"RT_STRING", 5},  {"RT_FONTDIR", 6},  {"RT_FONT", 7},       {"RT_ACCELTABLE", 8},
@@ -177,6 +180,8 @@ class FileParser {
     }
     if (word == "STRINGTABLE") return StringTable();
     if (word == "VERSIONINFO") return VersionInfoStatement(keyword);
+    if (word == "DLGTEMPLATE") return TemplateStatement(keyword, kDialogType, ReadDialogTemplate);
+    if (word == "MENU") return TemplateStatement(keyword, kMenuType, ReadMenu);
     return Fail(keyword, "unsupported statement " + word);
   }
 
@@ -207,12 +212,24 @@ class FileParser {
   bool VersionInfoStatement(const Token& keyword) {
     std::optional<uint32_t> id = Id("resource id");
     if (!id) return false;
-    TokenSource tokens{
-        [this] { return Take(); },
-        [this](const Token& token, std::string_view what) { return ValueOf(token, what); },
-        [this](const Token& token, std::string message) { return Fail(token, message); }};
-    std::optional<std::vector<uint8_t>> bytes = ReadVersionInfo(tokens);
+    std::optional<std::vector<uint8_t>> bytes = ReadVersionInfo(Tokens());
     return bytes && c_.AddResource(kDataType, *id, std::move(*bytes), At(keyword));
+  }
+
+  // DLGTEMPLATE id ... and MENU id ...: PM dialog templates and menus.
+  bool TemplateStatement(const Token& keyword, uint32_t type,
+                         std::optional<std::vector<uint8_t>> (*read)(const TokenSource&)) {
+    std::optional<uint32_t> id = Id("resource id");
+    if (!id) return false;
+    std::optional<std::vector<uint8_t>> bytes = read(Tokens());
+    return bytes && c_.AddResource(type, *id, std::move(*bytes), At(keyword));
+  }
+
+  TokenSource Tokens() {
+    return {[this] { return Take(); },
+            [this](const Token& token, std::string_view what) { return ValueOf(token, what); },
+            [this](const Token& token, std::string message) { return Fail(token, message); },
+            [this]() -> const Token& { return Peek(); }};
   }
 
   // A string (its bytes), a number (a 16-bit word, or 32 bits with L; little-endian) or
@@ -299,8 +316,13 @@ class FileParser {
     if (!name) return false;
     if (name->kind != TokenKind::kString) return Fail(*name, "expected a quoted file name");
     if (depth_ >= kMaxIncludeDepth) return Fail(*name, "includes nested too deeply");
+    // Beside the including file first, then in the include folders (the platform's headers).
     std::string path = PathOf(name->text);
     std::optional<std::string> source = c_.readFile(path);
+    for (size_t i = 0; !source && i < c_.includeFolders.size(); ++i) {
+      path = (std::filesystem::path(c_.includeFolders[i]) / name->text).lexically_normal().string();
+      source = c_.readFile(path);
+    }
     if (!source) return Fail(*name, "cannot read file '" + name->text + "'");
     c_.AddDependency(path);
     return FileParser(c_, path, *source, depth_ + 1).Run();
@@ -339,9 +361,10 @@ bool AddStringBundles(Compilation& c) {
 
 }  // namespace
 
-std::variant<CompiledScript, CompileError> CompileScript(const std::string& scriptPath,
-                                                         const FileReader& readFile) {
-  Compilation compilation(readFile);
+std::variant<CompiledScript, CompileError> CompileScript(
+    const std::string& scriptPath, const FileReader& readFile,
+    const std::vector<std::string>& includeFolders) {
+  Compilation compilation(readFile, includeFolders);
   std::optional<std::string> source = readFile(scriptPath);
   if (!source) return CompileError{scriptPath, 0, "cannot read the script"};
   compilation.AddDependency(scriptPath);

@@ -3,13 +3,16 @@
 
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "script.h"
 
 namespace rescomp {
 
-// File names in the script are relative to the folder of the file that names them.
-std::variant<CompiledScript, CompileError> CompileScript(const std::string& scriptPath,
-                                                         const FileReader& readFile);
+// File names in the script are relative to the folder of the file that names them; an
+// included file not found there is looked for in the include folders, in order.
+std::variant<CompiledScript, CompileError> CompileScript(
+    const std::string& scriptPath, const FileReader& readFile,
+    const std::vector<std::string>& includeFolders = {});
 
 }  // namespace rescomp

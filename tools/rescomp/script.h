@@ -11,6 +11,8 @@ namespace rescomp {
 
 // Resource types the scripts name (the OS/2 RT_* numbers).
 constexpr uint32_t kBitmapType = 2;
+constexpr uint32_t kMenuType = 3;
+constexpr uint32_t kDialogType = 4;
 constexpr uint32_t kStringType = 5;
 constexpr uint32_t kDataType = 9;
 

@@ -12,25 +12,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <string>
-#include <string_view>
 #include <vector>
 
-#include "lexer.h"
+#include "token_source.h"
 
 namespace rescomp {
-
-// What the statement needs from the script reader it is part of.
-struct TokenSource {
-  // The next token; none after an error, which the reader has reported.
-  std::function<std::optional<Token>()> take;
-  // A number, or the value of a defined name; none after a reported error.
-  std::function<std::optional<uint32_t>(const Token&, std::string_view what)> valueOf;
-  // Reports an error at the token; returns false.
-  std::function<bool(const Token&, std::string message)> fail;
-};
 
 // Reads the statement after "VERSIONINFO id" up to its last END and gives the resource bytes.
 std::optional<std::vector<uint8_t>> ReadVersionInfo(const TokenSource& tokens);
