@@ -197,8 +197,7 @@ int HostAccessFlags(ULONG access) {
 }
 
 // Makes a descriptor's file cbFile bytes long and gives it the attributes asked for.
-APIRET PrepareNewContents(int descriptor, const std::string& hostPath, ULONG cbFile,
-                          ULONG attributes) {
+APIRET PrepareNewContents(int descriptor, ULONG cbFile, ULONG attributes) {
   struct stat info;
   if (fstat(descriptor, &info) != 0) return ErrorFromErrno(errno);
   if (S_ISREG(info.st_mode)) {
@@ -216,7 +215,6 @@ APIRET PrepareNewContents(int descriptor, const std::string& hostPath, ULONG cbF
     // none the file is still usable, so that is not an error of the open.
     StoreExtendedAttributeBits(descriptor, attributes);
   }
-  (void)hostPath;
   return NO_ERROR;
 }
 
@@ -285,8 +283,7 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
     if (descriptor < 0) return ErrorFromErrno(errno);
     action = replace ? FILE_TRUNCATED : FILE_EXISTED;
     if (replace) {
-      if (APIRET error = PrepareNewContents(descriptor, host, cbFile, ulAttribute);
-          error != NO_ERROR) {
+      if (APIRET error = PrepareNewContents(descriptor, cbFile, ulAttribute); error != NO_ERROR) {
         close(descriptor);
         return error;
       }
@@ -306,8 +303,7 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
     }
     created = true;
     action = FILE_CREATED;
-    if (APIRET failure = PrepareNewContents(descriptor, host, cbFile, ulAttribute);
-        failure != NO_ERROR) {
+    if (APIRET failure = PrepareNewContents(descriptor, cbFile, ulAttribute); failure != NO_ERROR) {
       close(descriptor);
       unlink(host.c_str());
       return failure;

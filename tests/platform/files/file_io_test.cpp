@@ -174,10 +174,11 @@ TEST_F(FileIoTest, StandardHandlesAreOpenFromTheStart) {
   EXPECT_EQ(DosWrite(HF_STDERR, "", 0, &written), APIRET(NO_ERROR));
   EXPECT_EQ(written, 0u);
   FILESTATUS3 status;
-  EXPECT_EQ(DosQueryFileInfo(HF_STDOUT, FIL_STANDARD, &status, sizeof status), APIRET(NO_ERROR));
+  EXPECT_EQ(DosQueryFileInfo(HF_STDERR, FIL_STANDARD, &status, sizeof status), APIRET(NO_ERROR));
   // Closing a standard handle is accepted and leaves it usable.
-  EXPECT_EQ(DosClose(HF_STDIN), APIRET(NO_ERROR));
-  EXPECT_EQ(DosQueryFileInfo(HF_STDIN, FIL_STANDARD, &status, sizeof status), APIRET(NO_ERROR));
+  EXPECT_EQ(DosClose(HF_STDERR), APIRET(NO_ERROR));
+  EXPECT_EQ(DosQueryFileInfo(HF_STDERR, FIL_STANDARD, &status, sizeof status), APIRET(NO_ERROR));
+  EXPECT_EQ(DosWrite(HF_STDERR, "", 0, &written), APIRET(NO_ERROR));
 }
 
 TEST_F(FileIoTest, QueryFileInfoDescribesTheOpenFile) {

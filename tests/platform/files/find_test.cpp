@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 
 namespace {
 
+using quorvex_test::ScopedEnvironment;
+using quorvex_test::ScopedWorkingDirectory;
 using quorvex_test::TemporaryDirectory;
 using quorvex_test::WriteFile;
 using ::testing::ElementsAre;
@@ -336,6 +339,44 @@ TEST_F(FindTest, NamesLongerThanTheFixedBufferAreReturnedWhole) {
   std::string longName(200, 'L');
   WriteFile(directory_ / longName, "x");
   EXPECT_THAT(FindAll(Spec("LLL*"), kFilesOnly), ElementsAre(longName));
+}
+
+// --- Searches on mapped drives -----------------------------------------------------------------
+
+class FindOnDriveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(mkdir((root_ / "SUB").c_str(), 0755), 0);
+    WriteFile(root_ / "A.DLL", "a");
+    WriteFile(root_ / "SUB/X.DLL", "x");
+    std::string drives = "C:=" + root_.path();
+    map_ = std::make_unique<ScopedEnvironment>("OS2_DRIVES", drives.c_str());
+  }
+  TemporaryDirectory root_;
+  std::unique_ptr<ScopedEnvironment> map_;
+};
+
+TEST_F(FindOnDriveTest, TheRootOfADriveHasNoDotEntries) {
+  EXPECT_THAT(FindAll("C:\\*", FILE_DIRECTORY), ElementsAre("A.DLL", "SUB"));
+  EXPECT_THAT(FindAll("C:\\SUB\\*", FILE_DIRECTORY), ElementsAre(".", "..", "X.DLL"));
+}
+
+TEST_F(FindOnDriveTest, DoubledSeparatorsAreAccepted) {
+  // What Surpen builds when the current directory is the root of a drive.
+  EXPECT_THAT(FindAll("C:\\\\*", FILE_DIRECTORY), ElementsAre("A.DLL", "SUB"));
+  EXPECT_THAT(FindAll("C:\\\\SUB\\*.DLL", kFilesOnly), ElementsAre("X.DLL"));
+}
+
+TEST_F(FindOnDriveTest, PatternsWithoutADirectoryUseTheCurrentOne) {
+  ScopedWorkingDirectory working(root_ / "SUB");
+  ASSERT_TRUE(working.ok());
+  EXPECT_THAT(FindAll("*.DLL", kFilesOnly), ElementsAre("X.DLL"));
+  EXPECT_THAT(FindAll("C:*.DLL", kFilesOnly), ElementsAre("X.DLL"));
+  EXPECT_THAT(FindAll("\\*.DLL", kFilesOnly), ElementsAre("A.DLL"));
+  EXPECT_THAT(FindAll("..\\*.DLL", kFilesOnly), ElementsAre("A.DLL"));
+  APIRET rc = NO_ERROR;
+  EXPECT_THAT(FindAll("D:*.DLL", kFilesOnly, &rc), IsEmpty());
+  EXPECT_EQ(rc, APIRET(ERROR_INVALID_DRIVE));
 }
 
 }  // namespace
