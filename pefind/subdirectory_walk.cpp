@@ -58,8 +58,10 @@ Level Enter(std::string directory, std::optional<std::string> location) {
   return level;
 }
 
-bool IsOnPath(const std::vector<Level>& path, const std::optional<std::string>& location) {
-  return location && std::any_of(path.begin(), path.end(), [&location](const Level& level) {
+// A directory whose location cannot be told could not be searched either; one already on the
+// path would lead the walk round in a circle.
+bool MayEnter(const std::vector<Level>& path, const std::optional<std::string>& location) {
+  return location && std::none_of(path.begin(), path.end(), [&location](const Level& level) {
            return level.location == location;
          });
 }
@@ -91,7 +93,7 @@ void WalkSubdirectories(const std::string& pattern, FoundCount& count,
     // Every pattern below this directory is longer still.
     if (!FitsPathLimit(directory + filePart)) continue;
     std::optional<std::string> location = DirectoryLocation(directory);
-    if (IsOnPath(path, location)) continue;
+    if (!MayEnter(path, location)) continue;
     path.push_back(Enter(std::move(directory), std::move(location)));
   }
 }
