@@ -40,7 +40,7 @@ struct Node {
   std::vector<Node> children;
 };
 
-// UTF-8 to UTF-16; none for bytes that are not UTF-8.
+// Scripts are UTF-8 and version resources UTF-16; none for bytes that are not UTF-8.
 std::optional<std::u16string> Utf16(std::string_view text) {
   std::u16string units;
   for (size_t i = 0; i < text.size();) {
@@ -92,8 +92,7 @@ void Align(std::vector<uint8_t>& out) {
   while (out.size() % 4 != 0) out.push_back(0);
 }
 
-// Parses the statement with one token of lookahead of its own (the script reader's is empty
-// between statements).
+// Parses the statement from the script reader's tokens.
 class VersionInfoReader {
  public:
   explicit VersionInfoReader(const TokenSource& tokens) : tokens_(tokens) {}
@@ -119,10 +118,10 @@ class VersionInfoReader {
   }
 
  private:
-  std::optional<Token> Take() {
-    if (pending_) return std::exchange(pending_, std::nullopt);
-    return tokens_.take();
-  }
+  std::optional<Token> Take() { return tokens_.take(); }
+
+  // Takes the comma that continues a list; false at the list's end.
+  bool TakeComma() { return tokens_.peek().kind == TokenKind::kComma && Take(); }
 
   static bool IsWord(const Token& token, std::string_view word) {
     return token.kind == TokenKind::kIdentifier && token.text == word;
@@ -173,12 +172,7 @@ class VersionInfoReader {
       if (!part) return false;
       if (*part > kMaxWord) return tokens_.fail(*token, "version part does not fit in 16 bits");
       parts[count] = *part;
-      std::optional<Token> next = Take();
-      if (!next) return false;
-      if (next->kind != TokenKind::kComma) {
-        pending_ = std::move(next);
-        break;
-      }
+      if (!TakeComma()) break;
     }
     high = parts[0] << 16 | parts[1];
     low = parts[2] << 16 | parts[3];
@@ -232,10 +226,8 @@ class VersionInfoReader {
       if (!text) return tokens_.fail(*token, "text is not UTF-8");
       PutText(node.value, *text);
       node.valueLength = text->size() + 1;
-      std::optional<Token> next = Take();
-      if (!next) return false;
-      if (next->kind == TokenKind::kComma) return tokens_.fail(*next, "a text value is one string");
-      pending_ = std::move(next);
+      if (tokens_.peek().kind == TokenKind::kComma)
+        return tokens_.fail(tokens_.peek(), "a text value is one string");
       return true;
     }
     node.type = kBinaryType;
@@ -251,12 +243,7 @@ class VersionInfoReader {
       } else {
         PutWord(node.value, *number);
       }
-      std::optional<Token> next = Take();
-      if (!next) return false;
-      if (next->kind != TokenKind::kComma) {
-        pending_ = std::move(next);
-        break;
-      }
+      if (!TakeComma()) break;
       token = Take();
       if (!token) return false;
     }
@@ -287,7 +274,6 @@ class VersionInfoReader {
   }
 
   const TokenSource& tokens_;
-  std::optional<Token> pending_;
 };
 
 }  // namespace
