@@ -7,15 +7,14 @@ char Lower(char c) {
   return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-// Attribute names and truth words are ASCII; letter case does not count.
+}  // namespace
+
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (Lower(a[i]) != Lower(b[i])) return false;
   return true;
 }
-
-}  // namespace
 
 NPError BrowserTable::Keep(NPNetscapeFuncs* functions) {
   if (functions == nullptr) return NPERR_INVALID_FUNCTABLE_ERROR;

@@ -33,7 +33,10 @@ class BrowserTable {
   NPNetscapeFuncs* functions_ = nullptr;
 };
 
-// The value of the EMBED attribute name (letter case ignored), or null.
+// Attribute names and truth words are ASCII; letter case does not count.
+bool SameIgnoringCase(std::string_view a, std::string_view b);
+
+// The value of the first EMBED attribute name (letter case ignored), or null.
 const char* FindAttribute(int16_t argc, char* argn[], char* argv[], std::string_view name);
 
 // An attribute value that switches something on: "yes", "true" or "1" in any letter case.

@@ -264,7 +264,7 @@ NPError NewInstance(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, 
   if (const char* number = sample_plugin::FindAttribute(argc, argn, argv, "NUMBER"))
     arguments.number = uint32_t(std::strtoul(number, nullptr, 10));
   for (int16_t i = 0; argn != nullptr && argv != nullptr && i < argc; ++i)
-    if (argn[i] != nullptr && std::string_view(argn[i]) == "CALL")
+    if (argn[i] != nullptr && sample_plugin::SameIgnoringCase(argn[i], "CALL"))
       CallBrowser(instance, argv[i], &arguments);
   return NPERR_NO_ERROR;
 }

@@ -15,9 +15,10 @@
 // Calls on request: "CallBrowser" makes one NPN_* call through the table from NP_Initialize and
 // records "CallBrowser #n NAME -> result" ("unavailable" for an entry the table does not offer,
 // "unknown" for a name that is no NPN_* call). During NPP_New every EMBED attribute CALL=NAME
-// makes that call, with the arguments text, target and number taken from the attributes TEXT,
-// TARGET and NUMBER. A successful NPN_NewStream is recorded with "stream=0x..." and its stream
-// is kept for the instance's later NPN_Write, NPN_DestroyStream and NPN_RequestRead.
+// makes that call (names in any letter case), with the arguments text, target and number taken
+// from the attributes TEXT, TARGET and NUMBER. A successful NPN_NewStream is recorded with
+// "stream=0x..." and its stream is kept for the instance's later NPN_Write, NPN_DestroyStream and
+// NPN_RequestRead.
 #pragma once
 
 #include <cstdint>
