@@ -26,13 +26,14 @@ std::optional<ModuleFile> ModuleFile::Open(const std::string& path) {
   return ModuleFile(handle);
 }
 
-ModuleFile::ModuleFile(HFILE handle) : handle_(handle), buffer_(kWindowSize) {}
+ModuleFile::ModuleFile(HFILE handle) : handle_(handle) {}
 
 ModuleFile::ModuleFile(ModuleFile&& other) noexcept
     : handle_(std::exchange(other.handle_, NULLHANDLE)),
       position_(other.position_),
       failed_(other.failed_),
       buffer_(std::move(other.buffer_)),
+      bufferCapacity_(std::exchange(other.bufferCapacity_, 0)),
       bufferStart_(other.bufferStart_),
       bufferLength_(std::exchange(other.bufferLength_, 0)) {}
 
@@ -43,6 +44,7 @@ ModuleFile& ModuleFile::operator=(ModuleFile&& other) noexcept {
     position_ = other.position_;
     failed_ = other.failed_;
     buffer_ = std::move(other.buffer_);
+    bufferCapacity_ = std::exchange(other.bufferCapacity_, 0);
     bufferStart_ = other.bufferStart_;
     bufferLength_ = std::exchange(other.bufferLength_, 0);
   }
@@ -83,8 +85,8 @@ bool ModuleFile::Read(std::span<std::uint8_t> destination) {
     Fail(destination);
     return false;
   }
-  const auto first = buffer_.begin() + (position_ - bufferStart_);
-  std::copy(first, first + static_cast<std::ptrdiff_t>(count), destination.begin());
+  const std::uint8_t* first = buffer_.get() + (position_ - bufferStart_);
+  std::copy(first, first + count, destination.begin());
   position_ += static_cast<std::int64_t>(count);
   return true;
 }
@@ -96,7 +98,11 @@ std::string ModuleFile::ReadText(std::size_t length) {
 }
 
 bool ModuleFile::Fill(std::int64_t position, std::size_t minimum) {
-  if (buffer_.size() < minimum) buffer_.resize(minimum);
+  const std::size_t capacity = std::max(minimum, kWindowSize);
+  if (bufferCapacity_ < capacity) {
+    buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    bufferCapacity_ = capacity;
+  }
   bufferStart_ = position;
   bufferLength_ = 0;
   ULONG actual = 0;
@@ -104,10 +110,10 @@ bool ModuleFile::Fill(std::int64_t position, std::size_t minimum) {
     return false;
   }
   ULONG got = 0;
-  if (DosRead(handle_, buffer_.data(), static_cast<ULONG>(buffer_.size()), &got) != NO_ERROR) {
+  if (DosRead(handle_, buffer_.get(), static_cast<ULONG>(bufferCapacity_), &got) != NO_ERROR) {
     return false;
   }
-  bufferLength_ = std::min<std::size_t>(got, buffer_.size());
+  bufferLength_ = std::min<std::size_t>(got, bufferCapacity_);
   return bufferLength_ >= minimum;
 }
 

@@ -6,10 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "byte_view.h"
 #include "os2/os2def.h"
@@ -58,7 +58,9 @@ class ModuleFile {
   bool failed_ = false;
   // Reads go through one window of the file, so that a table costs a few system calls in
   // place of two per entry.
-  std::vector<std::uint8_t> buffer_;
+  // Made at the first read, not filled in advance.
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::size_t bufferCapacity_ = 0;
   std::int64_t bufferStart_ = 0;
   std::size_t bufferLength_ = 0;
 };
