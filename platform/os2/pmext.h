@@ -2,6 +2,7 @@
 // and driving controls, scripts for modal dialogs, and pictures of windows.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,3 +32,45 @@ OS2PM_EXPORT Os2Image Os2RenderWindow(HWND hwnd);
 // What the screen shows now inside the window, drawings outside the paint cycle included.
 OS2PM_EXPORT Os2Image Os2CaptureWindow(HWND hwnd);
 OS2PM_EXPORT bool Os2WritePng(const Os2Image& image, const std::string& path);
+
+// --- Driving controls
+// ------------------------------------------------------------------------------ Each action is
+// what a user's input would cause; the messages it posts are dispatched before it returns. The
+// window with the id below hwndParent, searched through all descendants in z-order.
+OS2PM_EXPORT HWND Os2FindControl(HWND hwndParent, ULONG id);
+// A button is clicked (BM_CLICK); another control gets WM_BUTTON1CLICK at its top left.
+OS2PM_EXPORT void Os2Click(HWND hwnd);
+// Characters typed into the window, one WM_CHAR each.
+OS2PM_EXPORT void Os2Type(HWND hwnd, const std::string& text);
+// List and combo boxes select the item; notebooks turn to the page at that index.
+OS2PM_EXPORT void Os2Select(HWND hwnd, LONG index);
+OS2PM_EXPORT void Os2PressEnter(HWND hwnd);
+OS2PM_EXPORT void Os2PressEscape(HWND hwnd);
+// Chooses an item of an open popup menu.
+OS2PM_EXPORT void Os2ChooseMenuItem(HWND hwndMenu, ULONG id);
+// Dispatches every posted message; returns how many there were.
+OS2PM_EXPORT int Os2DispatchPending();
+
+// --- Scripts for modal dialogs
+// --------------------------------------------------------------------- A step acts on the
+// innermost modal dialog when its loop has nothing else to do. When the steps run out, the dialog
+// is cancelled, so a test never waits.
+struct OS2PM_EXPORT Os2DialogStep {
+  std::string description;
+  std::function<void(HWND hwndDialog)> action;
+
+  static Os2DialogStep Click(ULONG id);
+  static Os2DialogStep Type(ULONG id, std::string text);
+  static Os2DialogStep SetText(ULONG id, std::string text);
+  static Os2DialogStep Select(ULONG id, LONG index);
+  static Os2DialogStep Enter();
+  static Os2DialogStep Escape();
+  static Os2DialogStep AnswerNextBox(ULONG mbid);
+  static Os2DialogStep Do(std::string description, std::function<void(HWND hwndDialog)> action);
+};
+// Replaces the script; the steps are consumed in order, by nested dialogs too.
+OS2PM_EXPORT void Os2SetDialogScript(std::vector<Os2DialogStep> steps);
+// Descriptions of the steps not yet played.
+OS2PM_EXPORT std::vector<std::string> Os2RemainingSteps();
+// The innermost dialog running modally, or NULLHANDLE.
+OS2PM_EXPORT HWND Os2ActiveDialog();

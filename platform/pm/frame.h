@@ -1,0 +1,22 @@
+// Frame windows, dialogs among them: their creation flags, modal state and painting.
+#pragma once
+
+#include <vector>
+
+#include "window_table.h"
+
+namespace pm {
+
+struct FrameState : WindowExtension {
+  ULONG frameFlags = 0;
+  bool dismissed = false;
+  ULONG result = 0;
+};
+
+FrameState* FrameOf(HWND hwnd);
+// Background, border and title bar.
+void PaintFrame(HWND hwnd);
+// The dialogs running modally, the innermost last.
+std::vector<HWND>& ModalDialogs();
+
+}  // namespace pm
