@@ -40,7 +40,7 @@ bool ShownOnScreen(const Window& window) {
 std::optional<QMSG> PaintMessage(HWND hwndFilter, ULONG first, ULONG last) {
   for (HWND hwnd : AllWindows()) {
     Window* window = FindWindow(hwnd);
-    if (!window->invalid || !ShownOnScreen(*window)) continue;
+    if (!window->invalid || hwnd == HWND_DESKTOP || !ShownOnScreen(*window)) continue;
     QMSG message = {hwnd, WM_PAINT, MPVOID, MPVOID, Now(), TheQueue().pointer, 0};
     if (Matches(message, hwndFilter, first, last)) return message;
   }
