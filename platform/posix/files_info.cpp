@@ -55,9 +55,10 @@ std::string AttributeText(ULONG attributes) {
   return text;
 }
 
+// A file system without extended attributes (ENOTSUP, which is EOPNOTSUPP on Linux).
 bool IsUnsupported(int error) {
   return error == ENOTSUP;
-}  // EOPNOTSUPP on Linux
+}
 
 }  // namespace
 

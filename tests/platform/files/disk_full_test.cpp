@@ -17,6 +17,7 @@ namespace {
 using quorvex_test::TemporaryDirectory;
 
 TEST(DiskFullTest, WriteToAFullDeviceIsDiskFull) {
+  quorvex_test::ScopedEnvironment map("OS2_DRIVES", nullptr);  // C: is the host root
   for (const char* name : {"/dev/full", "C:\\DEV\\FULL"}) {
     HFILE handle = 0;
     ULONG action = 0;
