@@ -38,7 +38,7 @@ Read ReadTool(const std::vector<std::string>& parameters,
 const std::string kTitle = "Tool\nnotice\n\n";
 const std::string kHelpText = "Syntax: Tool FileName [Options]\n /x  help line\n";
 
-TEST(ReadCommandLine, ShowsHelpForNoParameterOrAHelpOptionAlone) {
+TEST(ReportCommandLine, ShowsHelpForNoParameterOrAHelpOptionAlone) {
   struct Case {
     Lines parameters;
     std::string screen;
@@ -62,7 +62,7 @@ TEST(ReadCommandLine, ShowsHelpForNoParameterOrAHelpOptionAlone) {
   }
 }
 
-TEST(ReadCommandLine, TakesTheFirstParametersAsFileNamesWhatEverTheyLookLike) {
+TEST(ReportCommandLine, TakesTheFirstParametersAsFileNamesWhatEverTheyLookLike) {
   struct Case {
     Lines parameters;
     std::string fileName;
@@ -86,7 +86,7 @@ TEST(ReadCommandLine, TakesTheFirstParametersAsFileNamesWhatEverTheyLookLike) {
   }
 }
 
-TEST(ReadCommandLine, AppliesOptionsInOrderWithTheLaterOneWinning) {
+TEST(ReportCommandLine, AppliesOptionsInOrderWithTheLaterOneWinning) {
   const Read read = ReadTool({"A.DLL", "/sn", "/NH", "/nI", "/Np", "/E", "/so"});
   ASSERT_TRUE(read.options);
   EXPECT_EQ(read.options->sortMode, SortMode::ByOrdinal);
@@ -105,7 +105,7 @@ TEST(ReadCommandLine, AppliesOptionsInOrderWithTheLaterOneWinning) {
   EXPECT_EQ(defaults.options->reportFileName, "");
 }
 
-TEST(ReadCommandLine, ReportFileNameIsTheRestOfTheLastSlashW) {
+TEST(ReportCommandLine, ReportFileNameIsTheRestOfTheLastSlashW) {
   struct Case {
     Lines parameters;
     std::string reportFileName;
@@ -125,7 +125,7 @@ TEST(ReadCommandLine, ReportFileNameIsTheRestOfTheLastSlashW) {
   }
 }
 
-TEST(ReadCommandLine, NamesUnknownParametersOnTheScreenOnly) {
+TEST(ReportCommandLine, NamesUnknownParametersOnTheScreenOnly) {
   struct Case {
     Lines parameters;
     std::string screen;
@@ -147,7 +147,7 @@ TEST(ReadCommandLine, NamesUnknownParametersOnTheScreenOnly) {
   }
 }
 
-TEST(ReadCommandLine, TwoFileNamesAndHelpForFewerThanTwoParameters) {
+TEST(ReportCommandLine, TwoFileNamesAndHelpForFewerThanTwoParameters) {
   static constexpr ReportFlag kCompareFlags[] = {ReportFlag::NoExports};
   constexpr lxinspect::ProgramConventions kCompare{
       "Cmp", "n", kHelp, 2, lxinspect::HelpRule::FewerThanTwoParameters, kCompareFlags, true};
@@ -162,7 +162,7 @@ TEST(ReadCommandLine, TwoFileNamesAndHelpForFewerThanTwoParameters) {
   EXPECT_EQ(ReadTool({"A.DLL", "B.DLL"}, kCompare).options->showExports, true);
 }
 
-TEST(ProgramHelp, EachProgramShowsItsOwnHelpScreen) {
+TEST(InspectionHelp, EachProgramShowsItsOwnHelpScreen) {
   const auto olventra = lxtest::RunInProcess(lxinspect::RunOlventra, {"/?"});
   EXPECT_EQ(
       lxtest::Lines(olventra.screen),
@@ -186,7 +186,7 @@ TEST(ProgramHelp, EachProgramShowsItsOwnHelpScreen) {
   EXPECT_EQ(vemmora.status, 0);
 }
 
-TEST(ProgramOptions, OlventraAndVemmoraAcceptOnlyTheirOwnOptions) {
+TEST(InspectionOptions, OlventraAndVemmoraAcceptOnlyTheirOwnOptions) {
   lxtest::TempDirectory directory;
   const std::string path = directory.Write("M.DLL", lxtest::BuildLxImage({}));
   // /ne is Vemmora's; /e is Olventra's.
@@ -197,7 +197,7 @@ TEST(ProgramOptions, OlventraAndVemmoraAcceptOnlyTheirOwnOptions) {
   EXPECT_EQ(lxtest::ReportLines(vemmora.screen), Lines{"Unknown parameter /e"});
 }
 
-TEST(ProgramOptions, ScreenOffWithoutReportFileWritesNothing) {
+TEST(InspectionOptions, ScreenOffWithoutReportFileWritesNothing) {
   lxtest::TempDirectory directory;
   const std::string path = directory.Write("M.DLL", lxtest::BuildLxImage({}));
   EXPECT_EQ(lxtest::RunInProcess(lxinspect::RunOlventra, {path, "/n", "/e"}).screen, "");
@@ -205,7 +205,7 @@ TEST(ProgramOptions, ScreenOffWithoutReportFileWritesNothing) {
   EXPECT_EQ(lxtest::RunInProcess(lxinspect::RunOlventra, {"/nonexistent/*.DLL", "/n"}).screen, "");
 }
 
-TEST(ProgramOptions, ReportFileThatCannotBeCreatedIsLeftOutSilently) {
+TEST(InspectionOptions, ReportFileThatCannotBeCreatedIsLeftOutSilently) {
   lxtest::TempDirectory directory;
   const std::string path = directory.Write("M.DLL", lxtest::BuildLxImage({}));
   const auto with = lxtest::RunInProcess(lxinspect::RunOlventra,

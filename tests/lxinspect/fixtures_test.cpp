@@ -15,7 +15,7 @@ using lxinspect::NameEntry;
 using lxinspect::SortMode;
 using Lines = std::vector<std::string>;
 
-class RealModules : public ::testing::Test {
+class RealLxModules : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists(lxtest::FixturePath("MANIFEST.tsv"))) {
@@ -24,7 +24,7 @@ class RealModules : public ::testing::Test {
   }
 };
 
-TEST_F(RealModules, OlventraListsWhatTheFilesHoldInEveryOrder) {
+TEST_F(RealLxModules, OlventraListsWhatTheFilesHoldInEveryOrder) {
   const std::vector<std::string> modules = lxtest::FixtureModules();
   ASSERT_FALSE(modules.empty());
   std::size_t withNonResident = 0;
@@ -62,7 +62,7 @@ void AddDifferences(Lines& lines, const std::string& only, const std::string& li
   }
 }
 
-TEST_F(RealModules, VemmoraListsTheExportsOnlyOneBuildHas) {
+TEST_F(RealLxModules, VemmoraListsTheExportsOnlyOneBuildHas) {
   const std::pair<const char*, const char*> pairs[] = {{"doscalls.dll", "doscalls-bk.dll"},
                                                        {"emx.dll", "emx-old.dll"},
                                                        {"VIOCALLS.DLL", "viocalls-osfree.dll"}};
@@ -84,7 +84,7 @@ TEST_F(RealModules, VemmoraListsTheExportsOnlyOneBuildHas) {
   }
 }
 
-TEST_F(RealModules, DamagedFilesEndWithTheirRejection) {
+TEST_F(RealLxModules, DamagedFilesEndWithTheirRejection) {
   for (const char* name : {"malformed/le-oom", "malformed/febf97fdbacbfb88278e37b85fd6f696"}) {
     SCOPED_TRACE(name);
     const std::string path = lxtest::FixturePath(name);

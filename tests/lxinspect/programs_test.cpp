@@ -10,7 +10,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(Programs, EndWithStatusZeroWhateverHappens) {
+TEST(InspectionPrograms, EndWithStatusZeroWhateverHappens) {
   lxtest::TempDirectory directory;
   const std::string module = directory.Write("GOOD.DLL", lxtest::BuildLxImage({}));
   directory.Write("TEXT.DLL", std::vector<std::uint8_t>{'t'});
@@ -40,7 +40,7 @@ TEST(Programs, EndWithStatusZeroWhateverHappens) {
   }
 }
 
-TEST(Programs, WriteTheReportFileIntoTheWorkingDirectory) {
+TEST(InspectionPrograms, WriteTheReportFileIntoTheWorkingDirectory) {
   lxtest::TempDirectory directory;
   directory.Write("GOOD.DLL", lxtest::BuildLxImage({}));
   const lxtest::ProgramResult olventra =
@@ -60,7 +60,7 @@ TEST(Programs, WriteTheReportFileIntoTheWorkingDirectory) {
             3);
 }
 
-TEST(Programs, ReportALostReportFileOnStandardError) {
+TEST(InspectionPrograms, ReportALostReportFileOnStandardError) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   lxtest::TempDirectory directory;
   directory.Write("GOOD.DLL", lxtest::BuildLxImage({}));
