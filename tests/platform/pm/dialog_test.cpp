@@ -165,6 +165,28 @@ TEST_F(DialogTest, KeysAndAnEmptyScriptEndTheDialog) {
   }
 }
 
+TEST_F(DialogTest, NestedDialogTakesTheNextStepsThenTheOuterOneGoesOn) {
+  ULONG inner = 0;
+  HWND innerDialog = NULLHANDLE;
+  Os2SetDialogScript({
+      Os2DialogStep::Do("open the inner dialog",
+                        [&](HWND outer) {
+                          inner = WinDlgBox(HWND_DESKTOP, outer, SampleProcedure, NULLHANDLE,
+                                            ID_SAMPLE_DIALOG, nullptr);
+                        }),
+      Os2DialogStep::Do("look", [&](HWND dialog) { innerDialog = dialog; }),
+      Os2DialogStep::Click(DID_OK),      // ends the inner dialog
+      Os2DialogStep::Click(DID_CANCEL),  // ends the outer one
+  });
+  ULONG outer =
+      WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, SampleProcedure, NULLHANDLE, ID_SAMPLE_DIALOG, nullptr);
+  EXPECT_EQ(inner, ULONG(DID_OK));
+  EXPECT_EQ(outer, ULONG(DID_CANCEL));
+  EXPECT_NE(innerDialog, NULLHANDLE);
+  EXPECT_FALSE(WinIsWindow(1, innerDialog));
+  EXPECT_EQ(Os2ActiveDialog(), NULLHANDLE);
+}
+
 TEST_F(DialogTest, OwnerIsDisabledWhileTheDialogRuns) {
   HWND owner = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", WS_VISIBLE, 0, 0, 10, 10, NULLHANDLE,
                                HWND_TOP, 0, nullptr, nullptr);
