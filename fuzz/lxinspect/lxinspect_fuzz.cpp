@@ -15,18 +15,29 @@
 
 namespace {
 
-std::filesystem::path WorkDirectory() {
-  static const std::filesystem::path directory = [] {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("lxinspect-fuzz-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(path);
-    return path;
-  }();
-  return directory;
-}
+// The module files of one fuzzing run, removed when the run ends.
+class WorkDirectory {
+ public:
+  WorkDirectory()
+      : path_(std::filesystem::temp_directory_path() /
+              ("lxinspect-fuzz-" + std::to_string(std::random_device{}()))) {
+    std::filesystem::create_directories(path_);
+  }
+  WorkDirectory(const WorkDirectory&) = delete;
+  WorkDirectory& operator=(const WorkDirectory&) = delete;
+  ~WorkDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 std::string WriteModule(const char* name, const std::uint8_t* data, std::size_t size) {
-  const std::string path = (WorkDirectory() / name).string();
+  static const WorkDirectory directory;
+  const std::string path = (directory.Path() / name).string();
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   return path;
