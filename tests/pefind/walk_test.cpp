@@ -68,6 +68,14 @@ TEST_F(Tree, BarePatternAtTheRootOfADrive) {
   EXPECT_EQ(Report({"*.DLL", "/s"}), Listing("", "C:\\A\\", "C:\\A\\C\\", "C:\\B\\"));
 }
 
+// A working directory outside every drive has no full OS/2 name: the walk stays relative to it.
+TEST_F(Tree, BarePatternOutsideEveryDrive) {
+  testing_support::TempDir elsewhere;
+  const ScopedDriveMap drives("D:=" + elsewhere.Path());
+  const ScopedWorkingDirectory here(root_.File("S"));
+  EXPECT_EQ(Report({"*.DLL", "/s"}), Listing("", "A\\", "A\\C\\", "B\\"));
+}
+
 TEST_F(Tree, DriveOnlyPatternStartsAtThatDrivesCurrentDirectory) {
   const ScopedDriveMap drives("C:=/;D:=" + root_.Path());
   ASSERT_EQ(DosSetCurrentDir("D:\\S"), NO_ERROR);
