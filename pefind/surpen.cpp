@@ -19,9 +19,13 @@ constexpr std::string_view kHelp[] = {
 };
 constexpr lxinspect::ReportFlag kFlags[] = {lxinspect::ReportFlag::ScanSubDirectories};
 constexpr lxinspect::ProgramConventions kSurpen{
-    "Surpen", "Quorvex " QUORVEX_VERSION " - Win32 PE file finder", kHelp,
-    1,        lxinspect::HelpRule::NoParameterOrHelpAlone,          kFlags,
-    false,
+    .name = "Surpen",
+    .notice = "Quorvex " QUORVEX_VERSION " - Win32 PE file finder",
+    .helpLines = kHelp,
+    .fileNameCount = 1,
+    .helpRule = lxinspect::HelpRule::NoParameterOrHelpAlone,
+    .flags = kFlags,
+    .showExportsByDefault = false,
 };
 
 void SearchPattern(const std::string& pattern, bool subdirectories, lxinspect::ReportSink& sink) {
