@@ -46,6 +46,11 @@ OS2PM_EXPORT void Os2Type(HWND hwnd, const std::string& text);
 OS2PM_EXPORT void Os2Select(HWND hwnd, LONG index);
 OS2PM_EXPORT void Os2PressEnter(HWND hwnd);
 OS2PM_EXPORT void Os2PressEscape(HWND hwnd);
+// The user drags the frame's border to this size: the frame's WM_QUERYTRACKINFO limits it, then
+// it is sized (WM_ADJUSTWINDOWPOS, WM_SIZE).
+OS2PM_EXPORT void Os2ResizeFrame(HWND hwndFrame, LONG cx, LONG cy);
+// The user asks for the context menu with the pointer at (x, y) in the window.
+OS2PM_EXPORT void Os2ContextMenu(HWND hwnd, LONG x, LONG y);
 // Chooses an item of an open popup menu.
 OS2PM_EXPORT void Os2ChooseMenuItem(HWND hwndMenu, ULONG id);
 // Dispatches every posted message; returns how many there were.

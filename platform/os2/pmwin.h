@@ -58,6 +58,7 @@ OS2API BOOL WinDestroyMsgQueue(HMQ hmq);
 
 // --- Window basics -------------------------------------------------------------------------------
 typedef ULONG ERRORID;
+typedef SHORT* PSHORT;
 typedef void* MPARAM;
 typedef void* MRESULT;
 typedef MRESULT (*PFNWP)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
@@ -274,6 +275,8 @@ OS2API USHORT WinQueryWindowUShort(HWND hwnd, LONG index);
 // Pointer-sized window words: at QWL_USER they hold a whole pointer of this machine (the ULONG at
 // QWL_USER is its low half).
 OS2API BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p);
+// Changes the bits of flMask in a ULONG window word (QWL_STYLE included) to those of flData.
+OS2API BOOL WinSetWindowBits(HWND hwnd, LONG index, ULONG flData, ULONG flMask);
 OS2API PVOID WinQueryWindowPtr(HWND hwnd, LONG index);
 
 OS2API BOOL WinSetWindowText(HWND hwnd, PCSZ pszText);
@@ -525,8 +528,33 @@ OS2API MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 OS2API MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2);
 OS2API BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText);
 OS2API ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG cchBufferMax, PSZ pchBuffer);
+OS2API BOOL WinSetDlgItemShort(HWND hwndDlg, ULONG idItem, USHORT usValue, BOOL fSigned);
+OS2API BOOL WinQueryDlgItemShort(HWND hwndDlg, ULONG idItem, PSHORT pResult, BOOL fSigned);
 #define WinEnableControl(hwndDlg, id, fEnable) \
   WinEnableWindow(WinWindowFromID((hwndDlg), (id)), (fEnable))
+#define WinIsControlEnabled(hwndDlg, id) WinIsWindowEnabled(WinWindowFromID((hwndDlg), (id)))
+
+// Sizing a frame: WM_QUERYTRACKINFO (mp1: tracking flags, mp2: PTRACKINFO) lets the frame set
+// the smallest and largest size before the user drags its border.
+struct TRACKINFO {
+  LONG cxBorder;
+  LONG cyBorder;
+  LONG cxGrid;
+  LONG cyGrid;
+  LONG cxKeyboard;
+  LONG cyKeyboard;
+  RECTL rclTrack;
+  RECTL rclBoundary;
+  POINTL ptlMinTrackSize;
+  POINTL ptlMaxTrackSize;
+  ULONG fs;
+};
+typedef TRACKINFO* PTRACKINFO;
+#define TF_LEFT 0x0001
+#define TF_TOP 0x0002
+#define TF_RIGHT 0x0004
+#define TF_BOTTOM 0x0008
+#define TF_MOVE 0x000F
 
 // --- Controls ------------------------------------------------------------------------------------
 // Buttons. BM_CLICK clicks; a push button then posts WM_COMMAND (id, CMDSRC_PUSHBUTTON) to its
@@ -541,6 +569,10 @@ OS2API ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG cchBufferMax, 
 #define BN_CLICKED 1
 #define BN_DBLCLICKED 2
 #define BN_PAINT 3
+#define WinCheckButton(hwndDlg, id, usCheckState) \
+  ((USHORT)(uintptr_t)WinSendDlgItemMsg((hwndDlg), (id), BM_SETCHECK, MPFROMSHORT(usCheckState), 0))
+#define WinQueryButtonCheckstate(hwndDlg, id) \
+  ((USHORT)(uintptr_t)WinSendDlgItemMsg((hwndDlg), (id), BM_QUERYCHECK, 0, 0))
 
 // Entry fields.
 #define EM_QUERYCHANGED 0x0140
@@ -593,6 +625,14 @@ OS2API ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG cchBufferMax, 
 #define LN_KILLFOCUS 3
 #define LN_SCROLL 4
 #define LN_ENTER 5
+#define WinQueryLboxCount(hwndLbox) \
+  ((LONG)(SHORT)(uintptr_t)WinSendMsg((hwndLbox), LM_QUERYITEMCOUNT, 0, 0))
+#define WinInsertLboxItem(hwndLbox, index, psz) \
+  ((LONG)(SHORT)(uintptr_t)WinSendMsg((hwndLbox), LM_INSERTITEM, MPFROMLONG(index), MPFROMP(psz)))
+#define WinDeleteLboxItem(hwndLbox, index) \
+  ((LONG)(SHORT)(uintptr_t)WinSendMsg((hwndLbox), LM_DELETEITEM, MPFROMLONG(index), 0))
+#define WinQueryLboxSelectedItem(hwndLbox) \
+  ((LONG)(SHORT)(uintptr_t)WinSendMsg((hwndLbox), LM_QUERYSELECTION, MPFROMLONG(LIT_FIRST), 0))
 
 // Combo boxes.
 #define CBM_SHOWLIST 0x0170

@@ -1,4 +1,5 @@
 // Driving the user interface from tests: actions on controls and scripts for modal dialogs.
+#include <algorithm>
 #include <deque>
 
 #include "frame.h"
@@ -98,6 +99,28 @@ void Os2PressEnter(HWND hwnd) {
 
 void Os2PressEscape(HWND hwnd) {
   pm::Key(hwnd, KC_VIRTUALKEY, 0, VK_ESC);
+}
+
+void Os2ResizeFrame(HWND hwndFrame, LONG cx, LONG cy) {
+  SWP swp;
+  if (!WinQueryWindowPos(hwndFrame, &swp)) return;
+  TRACKINFO track = {};
+  track.ptlMaxTrackSize = {cx, cy};
+  WinSendMsg(hwndFrame, WM_QUERYTRACKINFO, MPFROMSHORT(TF_RIGHT | TF_TOP), MPFROMP(&track));
+  cx = std::clamp(cx, track.ptlMinTrackSize.x,
+                  std::max(track.ptlMinTrackSize.x, track.ptlMaxTrackSize.x));
+  cy = std::clamp(cy, track.ptlMinTrackSize.y,
+                  std::max(track.ptlMinTrackSize.y, track.ptlMaxTrackSize.y));
+  WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, cx, cy, SWP_SIZE);
+  Os2DispatchPending();
+}
+
+void Os2ContextMenu(HWND hwnd, LONG x, LONG y) {
+  POINTL point = {x, y};
+  if (!WinMapWindowPoints(hwnd, HWND_DESKTOP, &point, 1)) return;
+  WinSetPointerPos(HWND_DESKTOP, point.x, point.y);
+  WinSendMsg(hwnd, WM_CONTEXTMENU, MPFROM2SHORT(x, y), MPFROM2SHORT(FALSE, TRUE));
+  Os2DispatchPending();
 }
 
 void Os2ChooseMenuItem(HWND hwndMenu, ULONG id) {

@@ -1,5 +1,6 @@
 // Dialogs: loading from templates, the modal loop, dismissal and the default dialog procedure.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -179,6 +180,8 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PAINT:
       pm::PaintFrame(hwndDlg);
       return MRFROMLONG(0);
+    case WM_QUERYTRACKINFO:
+      return pm::FrameTrackInfo(hwndDlg, static_cast<PTRACKINFO>(PVOIDFROMMP(mp2)));
     default:
       break;
   }
@@ -193,6 +196,23 @@ MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPA
 BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText) {
   HWND item = WinWindowFromID(hwndDlg, idItem);
   return item != NULLHANDLE && WinSetWindowText(item, pszText);
+}
+
+BOOL WinSetDlgItemShort(HWND hwndDlg, ULONG idItem, USHORT usValue, BOOL fSigned) {
+  std::string text = fSigned ? std::to_string(SHORT(usValue)) : std::to_string(usValue);
+  return WinSetDlgItemText(hwndDlg, idItem, text.c_str());
+}
+
+// The item's text as a number; FALSE when it is not one or does not fit in 16 bits.
+BOOL WinQueryDlgItemShort(HWND hwndDlg, ULONG idItem, PSHORT pResult, BOOL fSigned) {
+  char text[32];
+  WinQueryDlgItemText(hwndDlg, idItem, sizeof text, text);
+  char* end = nullptr;
+  long value = std::strtol(text, &end, 10);
+  bool fits = fSigned ? value >= -32768 && value <= 32767 : value >= 0 && value <= 65535;
+  if (end == text || *end != '\0' || !fits || pResult == nullptr) return FALSE;
+  *pResult = SHORT(value);
+  return TRUE;
 }
 
 ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG cchBufferMax, PSZ pchBuffer) {

@@ -35,6 +35,20 @@ void PaintFrame(HWND hwnd) {
   WinEndPaint(hps);
 }
 
+MRESULT FrameTrackInfo(HWND hwnd, PTRACKINFO track) {
+  const Window* window = FindWindow(hwnd);
+  if (track == nullptr || window == nullptr) return MRFROMLONG(FALSE);
+  LONG border = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
+  *track = {};
+  track->cxBorder = track->cyBorder = border;
+  track->cxGrid = track->cyGrid = track->cxKeyboard = track->cyKeyboard = 1;
+  track->rclTrack = {window->x, window->y, window->x + window->cx, window->y + window->cy};
+  track->rclBoundary = {0, 0, kScreenWidth, kScreenHeight};
+  track->ptlMinTrackSize = {2 * border, 2 * border + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR)};
+  track->ptlMaxTrackSize = {kScreenWidth, kScreenHeight};
+  return MRFROMLONG(TRUE);
+}
+
 MRESULT FrameProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CREATE: {
@@ -47,6 +61,8 @@ MRESULT FrameProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PAINT:
       PaintFrame(hwnd);
       return MRFROMLONG(0);
+    case WM_QUERYTRACKINFO:
+      return FrameTrackInfo(hwnd, static_cast<PTRACKINFO>(PVOIDFROMMP(mp2)));
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }

@@ -16,6 +16,9 @@ struct FrameState : WindowExtension {
 FrameState* FrameOf(HWND hwnd);
 // Background, border and title bar.
 void PaintFrame(HWND hwnd);
+// The frame's default answer to WM_QUERYTRACKINFO: borders, and sizes from the title bar's
+// height up to the screen.
+MRESULT FrameTrackInfo(HWND hwnd, PTRACKINFO track);
 // The dialogs running modally, the innermost last.
 std::vector<HWND>& ModalDialogs();
 

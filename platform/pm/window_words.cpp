@@ -59,6 +59,12 @@ BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
   return pm::WriteWord(*window, index, us);
 }
 
+BOOL WinSetWindowBits(HWND hwnd, LONG index, ULONG flData, ULONG flMask) {
+  if (pm::CheckedWindow(hwnd) == nullptr) return FALSE;
+  ULONG value = WinQueryWindowULong(hwnd, index);
+  return WinSetWindowULong(hwnd, index, (value & ~flMask) | (flData & flMask));
+}
+
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
   const pm::Window* window = pm::CheckedWindow(hwnd);
   if (window == nullptr) return 0;

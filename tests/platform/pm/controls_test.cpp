@@ -40,6 +40,23 @@ MRESULT OwnerProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
+HWND popup = NULLHANDLE;
+
+// Opens the sample menu where the pointer is, as a plug-in window does on WM_CONTEXTMENU.
+MRESULT ContextProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CONTEXTMENU) {
+    POINTL pointer;
+    WinQueryPointerPos(HWND_DESKTOP, &pointer);
+    WinMapWindowPoints(HWND_DESKTOP, hwnd, &pointer, 1);
+    popup = WinLoadMenu(hwnd, NULLHANDLE, ID_SAMPLE_MENU);
+    WinPopupMenu(hwnd, hwnd, popup, pointer.x, pointer.y, 0,
+                 PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_KEYBOARD);
+    return MRFROMLONG(TRUE);
+  }
+  if (msg == WM_MENUEND) WinDestroyWindow(HWNDFROMMP(mp2));
+  return OwnerProcedure(hwnd, msg, mp1, mp2);
+}
+
 class ControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -132,6 +149,21 @@ TEST_F(ControlsTest, PopupMenuPostsTheCommandAndEnds) {
   EXPECT_EQ(events, (std::vector<Event>{{WM_MENUEND, 0, 0}}));
   WinDestroyWindow(owner_);
   EXPECT_FALSE(WinIsWindow(1, menu));  // owned windows go with their owner
+}
+
+TEST_F(ControlsTest, ContextMenuOpensAtThePointerAndItsCommandArrivesAfterItsEnd) {
+  ASSERT_TRUE(WinRegisterClass(1, "Context", ContextProcedure, 0, 0));
+  HWND window = WinCreateWindow(owner_, "Context", "", WS_VISIBLE, 5, 5, 200, 40, owner_, HWND_TOP,
+                                9, nullptr, nullptr);
+  Os2ContextMenu(window, 30, 20);
+  ASSERT_TRUE(WinIsWindowVisible(popup));
+  SWP swp;
+  WinQueryWindowPos(popup, &swp);
+  EXPECT_EQ(swp.x, 10 + 5 + 30);  // owner, window, pointer
+  Os2ChooseMenuItem(popup, ID_SETTINGS);
+  EXPECT_FALSE(WinIsWindow(1, popup));  // destroyed on WM_MENUEND
+  EXPECT_EQ(events,
+            (std::vector<Event>{{WM_MENUEND, 0, 0}, {WM_COMMAND, ID_SETTINGS, CMDSRC_MENU}}));
 }
 
 TEST_F(ControlsTest, ListBoxKeepsItsSelectionOnTheSameItem) {

@@ -2,6 +2,7 @@
 // script, the notifications the controls send, Enter and Esc, and a rendered dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,34 @@ TEST_F(DialogTest, NestedDialogTakesTheNextStepsThenTheOuterOneGoesOn) {
   EXPECT_NE(innerDialog, NULLHANDLE);
   EXPECT_FALSE(WinIsWindow(1, innerDialog));
   EXPECT_EQ(Os2ActiveDialog(), NULLHANDLE);
+}
+
+// Raises the smallest size the user may drag the dialog to, after the frame's own answer.
+MRESULT MinimumSizeProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  MRESULT result = SampleProcedure(hwnd, msg, mp1, mp2);
+  if (msg == WM_QUERYTRACKINFO) {
+    auto* track = static_cast<PTRACKINFO>(PVOIDFROMMP(mp2));
+    track->ptlMinTrackSize.x = std::max<LONG>(track->ptlMinTrackSize.x, 150);
+    track->ptlMinTrackSize.y = std::max<LONG>(track->ptlMinTrackSize.y, 100);
+  }
+  return result;
+}
+
+TEST_F(DialogTest, DraggingTheBorderStopsAtTheSmallestTrackingSize) {
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, MinimumSizeProcedure, NULLHANDLE,
+                           ID_SAMPLE_DIALOG, nullptr);
+  struct Case {
+    LONG cx, cy, expectedCx, expectedCy;
+  };
+  for (const Case& c :
+       {Case{400, 300, 400, 300}, Case{50, 300, 150, 300}, Case{50, 20, 150, 100}}) {
+    Os2ResizeFrame(dialog, c.cx, c.cy);
+    SWP swp;
+    WinQueryWindowPos(dialog, &swp);
+    EXPECT_EQ(swp.cx, c.expectedCx) << c.cx << "x" << c.cy;
+    EXPECT_EQ(swp.cy, c.expectedCy) << c.cx << "x" << c.cy;
+  }
+  WinDestroyWindow(dialog);
 }
 
 TEST_F(DialogTest, OwnerIsDisabledWhileTheDialogRuns) {
