@@ -14,13 +14,28 @@
 
 namespace {
 
+// A directory of its own, removed when the fuzzer ends.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    path_ = (std::filesystem::temp_directory_path() / "pe-signature-fuzz-XXXXXX").string();
+    if (mkdtemp(path_.data()) == nullptr) abort();
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 const std::string& FilePath() {
-  static const std::string path = [] {
-    std::string directory =
-        (std::filesystem::temp_directory_path() / "pe-signature-fuzz-XXXXXX").string();
-    if (mkdtemp(directory.data()) == nullptr) abort();
-    return directory + "/FILE.DLL";
-  }();
+  static const ScratchDirectory directory;
+  static const std::string path = directory.Path() + "/FILE.DLL";
   return path;
 }
 

@@ -17,21 +17,32 @@
 
 namespace {
 
-std::filesystem::path tree;
+// The tree, removed when the fuzzer ends.
+struct Tree {
+  Tree(const Tree&) = delete;
+  Tree& operator=(const Tree&) = delete;
+  Tree() = default;
+  ~Tree() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+  std::filesystem::path path;
+};
+Tree tree;
 
 void MakeTree() {
   std::string root = (std::filesystem::temp_directory_path() / "surpen-fuzz-XXXXXX").string();
   if (mkdtemp(root.data()) == nullptr) abort();
-  tree = root;
-  std::filesystem::create_directories(tree / "A" / "C");
-  std::filesystem::create_directories(tree / "B" / "HID");
+  tree.path = root;
+  std::filesystem::create_directories(tree.path / "A" / "C");
+  std::filesystem::create_directories(tree.path / "B" / "HID");
   for (const char* file : {"x.dll", "A/a.exe", "A/C/c.dll", "B/HID/h.dll"}) {
-    std::ofstream(tree / file, std::ios::binary) << pefind_test::PeImage();
+    std::ofstream(tree.path / file, std::ios::binary) << pefind_test::PeImage();
   }
-  std::ofstream(tree / "B" / "os2.dll", std::ios::binary) << pefind_test::StubPointingAt("LX");
-  std::filesystem::create_directory_symlink("../..", tree / "A" / "C" / "UP");
-  std::filesystem::create_directory_symlink("..", tree / "B" / "BACK");
-  std::filesystem::create_directory_symlink("../A", tree / "B" / "SIDE");
+  std::ofstream(tree.path / "B" / "os2.dll", std::ios::binary) << pefind_test::StubPointingAt("LX");
+  std::filesystem::create_directory_symlink("../..", tree.path / "A" / "C" / "UP");
+  std::filesystem::create_directory_symlink("..", tree.path / "B" / "BACK");
+  std::filesystem::create_directory_symlink("../A", tree.path / "B" / "SIDE");
   setenv("OS2_DRIVES", ("C:=" + root).c_str(), 1);
   FILESTATUS3 status{};
   status.attrFile = FILE_HIDDEN;
@@ -71,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!StaysInTheTree(parameters)) return 0;
   // The fuzzer's own relative paths stay valid between runs.
   const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(tree);
+  std::filesystem::current_path(tree.path);
   lxinspect::StringOutput screen;
   lxinspect::StringOutput errors;
   if (pefind::RunSurpen(parameters, screen, errors) != 0) abort();
