@@ -6,6 +6,7 @@
 #include "browser_calls.h"
 #include "forwarding.h"
 #include "library.h"
+#include "module_loader.h"
 #include "runtime_error.h"
 
 namespace quorvex {
@@ -51,6 +52,7 @@ NPError NP_Initialize(NPNetscapeFuncs* browserFuncs) {
 NPError NP_Shutdown() {
   return GuardedExport<NPError>(NPERR_GENERIC_ERROR, [&] {
     Library& library = TheLibrary();
+    ReleaseAllModules();
     if (library.configuration.UseLogFile) library.log.WriteLine("NP_Shutdown");
     ClearForwardingTable(library.forwardingTable);
     return NPError(NPERR_NO_ERROR);

@@ -1,8 +1,14 @@
+// The calls a hosted plug-in makes on the browser, traced and passed on to the browser's own
+// functions; where the browser offers none, the call answers by itself.
 #include "forwarding.h"
 
 #include <cstring>
+#include <string>
+#include <type_traits>
 
 #include "library.h"
+#include "trace.h"
+#include "url_mask.h"
 
 namespace quorvex {
 namespace {
@@ -11,83 +17,167 @@ const BrowserEntries& Browser() {
   return TheLibrary().browser;
 }
 
+std::string Text(const char* text) {
+  return text != nullptr ? text : "";
+}
+
+// The call box and the call line; withPrefix for calls that carry an instance.
+template <typename DetailedLine>
+void Announce(NPP instance, bool withPrefix, const char* name, DetailedLine&& detailed) {
+  Trace& trace = TheLibrary().trace;
+  trace.ShowCall(kPluginCallTitle, name);
+  if (!trace.Logging()) return;
+  if (withPrefix) trace.WriteInstancePrefix(instance);
+  trace.Write(trace.Detailed() ? detailed() : std::string(name));
+  trace.EndLine();
+}
+
+template <typename Result>
+Result TraceResult(Result result, NPP instance) {
+  Trace& trace = TheLibrary().trace;
+  if (trace.ResultsWanted()) {
+    uint32_t number = instance != nullptr ? trace.GetInstanceId(instance) : 0;
+    if constexpr (std::is_pointer_v<Result>) {
+      trace.WriteResultNumber(uint64_t(reinterpret_cast<uintptr_t>(result)), number);
+    } else {
+      trace.WriteResultNumber(uint32_t(int32_t(result)), number);
+    }
+  }
+  return result;
+}
+
 NPError NPN_GetURL(NPP instance, const char* url, const char* target) {
+  Announce(instance, true, "NPN_GetURL",
+           [&] { return "NPN_GetURL: URL=" + MaskUrlPassword(url) + "Target=" + Text(target); });
   auto entry = Browser().geturl;
-  return entry != nullptr ? entry(instance, url, target) : NPError(NPERR_NO_ERROR);
+  if (entry == nullptr) return NPERR_NO_ERROR;
+  return TraceResult(entry(instance, url, target), instance);
 }
 
 NPError NPN_PostURL(NPP instance, const char* url, const char* target, uint32_t length,
                     const char* buffer, NPBool isFile) {
+  Announce(instance, true, "NPN_PostURL", [&] {
+    return "NPN_PostURL: URL=" + MaskUrlPassword(url) + " Target=" + Text(target) +
+           " Len=" + Hex8(length) + " IsFile=" + Decimal(isFile);
+  });
   auto entry = Browser().posturl;
-  return entry != nullptr ? entry(instance, url, target, length, buffer, isFile)
-                          : NPError(NPERR_NO_ERROR);
+  if (entry == nullptr) return NPERR_NO_ERROR;
+  return TraceResult(entry(instance, url, target, length, buffer, isFile), instance);
 }
 
 NPError NPN_RequestRead(NPStream* stream, NPByteRange* ranges) {
+  Announce(nullptr, false, "NPN_RequestRead", [] { return std::string("NPN_RequestRead"); });
   auto entry = Browser().requestread;
-  return entry != nullptr ? entry(stream, ranges) : NPError(NPERR_NO_ERROR);
+  if (entry == nullptr) return NPERR_NO_ERROR;
+  return TraceResult(entry(stream, ranges), nullptr);
 }
 
 NPError NPN_NewStream(NPP instance, NPMIMEType type, const char* target, NPStream** stream) {
+  Announce(instance, true, "NPN_NewStream",
+           [&] { return "NPN_NewStream: PlugInType=" + Text(type) + " Target=" + Text(target); });
   auto entry = Browser().newstream;
-  return entry != nullptr ? entry(instance, type, target, stream) : NPError(NPERR_NO_ERROR);
+  if (entry == nullptr) return NPERR_NO_ERROR;
+  return TraceResult(entry(instance, type, target, stream), instance);
 }
 
 int32_t NPN_Write(NPP instance, NPStream* stream, int32_t length, void* buffer) {
+  Announce(instance, true, "NPN_Write",
+           [&] { return "NPN_Write: Stream=" + Hex(stream) + " Len=" + Hex(uint32_t(length)); });
   auto entry = Browser().write;
-  return entry != nullptr ? entry(instance, stream, length, buffer) : 0;
+  if (entry == nullptr) return 0;
+  return TraceResult(entry(instance, stream, length, buffer), instance);
 }
 
 NPError NPN_DestroyStream(NPP instance, NPStream* stream, NPReason reason) {
+  Announce(instance, true, "NPN_DestroyStream", [&] {
+    return "NPN_DestroyStream: Stream=" + Hex(stream) + " Reason=" + Hex(uint32_t(int32_t(reason)));
+  });
   auto entry = Browser().destroystream;
-  return entry != nullptr ? entry(instance, stream, reason) : NPError(NPERR_NO_ERROR);
+  if (entry == nullptr) return NPERR_NO_ERROR;
+  return TraceResult(entry(instance, stream, reason), instance);
 }
 
 void NPN_Status(NPP instance, const char* message) {
+  Announce(instance, true, "NPN_Status",
+           [&] { return "NPN_Status: Message=" + MaskUrlPassword(message); });
   if (auto entry = Browser().status) entry(instance, message);
 }
 
 const char* NPN_UserAgent(NPP instance) {
+  Announce(instance, true, "NPN_UserAgent", [] { return std::string("NPN_UserAgent"); });
   auto entry = Browser().uagent;
-  return entry != nullptr ? entry(instance) : nullptr;
+  if (entry == nullptr) return nullptr;
+  const char* agent = entry(instance);
+  Trace& trace = TheLibrary().trace;
+  if (trace.ResultsWanted()) trace.WriteResultText(agent, trace.GetInstanceId(instance));
+  return agent;
 }
 
 void* NPN_MemAlloc(uint32_t size) {
+  Announce(nullptr, false, "NPN_MemAlloc", [&] { return "NPN_MemAlloc: Size=" + Hex(size); });
   auto entry = Browser().memalloc;
-  return entry != nullptr ? entry(size) : nullptr;
+  if (entry == nullptr) return nullptr;
+  return TraceResult(entry(size), nullptr);
 }
 
 void NPN_MemFree(void* block) {
+  Announce(nullptr, false, "NPN_MemFree", [&] { return "NPN_MemFree: Ptr=" + Hex(block); });
   if (auto entry = Browser().memfree) entry(block);
 }
 
 uint32_t NPN_MemFlush(uint32_t size) {
+  Announce(nullptr, false, "NPN_MemFlush", [&] { return "NPN_MemFlush: Size=" + Hex(size); });
   auto entry = Browser().memflush;
-  return entry != nullptr ? entry(size) : 0;
+  if (entry == nullptr) return 0;
+  return TraceResult(entry(size), nullptr);
 }
 
 void NPN_ReloadPlugins(NPBool reloadPages) {
+  Announce(nullptr, false, "NPN_ReloadPlugins",
+           [&] { return "NPN_RealodPlugIns: ReloadPages=" + Decimal(reloadPages); });
   if (auto entry = Browser().reloadplugins) entry(reloadPages);
 }
 
-// The Java interface is not offered to hosted plug-ins.
+// The Java interface never reaches the browser.
 void* NPN_GetJavaEnv() {
+  Trace& trace = TheLibrary().trace;
+  trace.ShowCall(kPluginCallTitle, "NPN_GetJavaEnv");
+  if (trace.Logging()) {
+    trace.Write("NPN_GetJavaEnv - Attention: not supported by Netscape/2!");
+    trace.EndLine();
+  }
   return nullptr;
 }
-void* NPN_GetJavaPeer(NPP) {
+
+void* NPN_GetJavaPeer(NPP instance) {
+  Trace& trace = TheLibrary().trace;
+  trace.ShowCall(kPluginCallTitle, "No Java interface!");
+  if (trace.Logging()) {
+    trace.WriteInstancePrefix(instance);
+    trace.Write("NPN_GetJavaPeer - Attention: not supported by Netscape/2!");
+    trace.EndLine();
+  }
   return nullptr;
 }
 
 NPError NPN_GetURLNotify(NPP instance, const char* url, const char* target, void* notifyData) {
+  Announce(instance, true, "NPN_GetURLNotify", [&] {
+    return "NPN_GetURLNotify: URL=" + MaskUrlPassword(url) + " Target=" + Text(target);
+  });
   auto entry = Browser().geturlnotify;
-  return entry != nullptr ? entry(instance, url, target, notifyData) : NPError(NPERR_NO_ERROR);
+  if (entry == nullptr) return NPERR_NO_ERROR;
+  return TraceResult(entry(instance, url, target, notifyData), instance);
 }
 
 NPError NPN_PostURLNotify(NPP instance, const char* url, const char* target, uint32_t length,
                           const char* buffer, NPBool isFile, void* notifyData) {
+  Announce(instance, true, "NPN_PostURLNotify", [&] {
+    return "NPN_PostURLNotify: URL=" + MaskUrlPassword(url) + " Target=" + Text(target) +
+           " Len=" + Hex(length) + "IsFile=" + Decimal(isFile);
+  });
   auto entry = Browser().posturlnotify;
-  return entry != nullptr ? entry(instance, url, target, length, buffer, isFile, notifyData)
-                          : NPError(NPERR_NO_ERROR);
+  if (entry == nullptr) return NPERR_NO_ERROR;
+  return TraceResult(entry(instance, url, target, length, buffer, isFile, notifyData), instance);
 }
 
 }  // namespace

@@ -21,7 +21,11 @@ std::string ModuleName(HMODULE module) {
 }  // namespace
 
 Library::Library(HMODULE ownModule)
-    : module(ownModule), modulePath(ModuleName(ownModule)), log(configuration, modulePath) {}
+    : module(ownModule),
+      modulePath(ModuleName(ownModule)),
+      log(configuration, modulePath),
+      registration(configuration, modulePath),
+      trace(configuration, log, [this](NPP instance) { return modules.GetInstanceId(instance); }) {}
 
 Library& TheLibrary() {
   return *Instance();
@@ -31,8 +35,11 @@ void AttachLibrary(HMODULE ownModule) {
   Instance() = std::make_unique<Library>(ownModule);
 }
 
+// Module records free their handles without the modules' NP_Shutdown; the log closes last.
 void DetachLibrary() {
-  if (Instance()) Instance()->log.CloseLog();
+  if (!Instance()) return;
+  Instance()->modules.Modules().clear();
+  Instance()->log.CloseLog();
   Instance().reset();
 }
 

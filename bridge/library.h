@@ -5,8 +5,12 @@
 
 #include "configuration.h"
 #include "log_file.h"
+#include "module_list.h"
 #include "npapi/npapi.h"
 #include "os2/os2def.h"
+#include "registration_store.h"
+#include "settings_instance.h"
+#include "trace.h"
 
 namespace quorvex {
 
@@ -28,6 +32,13 @@ struct BrowserEntries {
   NPN_PostURLNotifyProc posturlnotify = nullptr;
 };
 
+// The answer to the browser's last request for plug-in data; valid until the next one.
+struct PluginDataStrings {
+  std::string mimeTypes = "plugin/win32";
+  std::string fileExtents = "w32";
+  std::string fileOpenNames = "Win32 Loader Plug-in";
+};
+
 struct Library {
   explicit Library(HMODULE ownModule);
 
@@ -35,8 +46,13 @@ struct Library {
   std::string modulePath;
   Configuration configuration;
   LogFile log;
+  RegistrationStore registration;
+  ModuleList modules;
+  Trace trace;
   BrowserEntries browser;
   NPNetscapeFuncs forwardingTable{};
+  PluginDataStrings pluginData;
+  SettingsFactory settingsFactory = nullptr;  // registered by the windowing layer
 };
 
 // Created by the attach routine, destroyed by the termination routine.

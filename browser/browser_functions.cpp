@@ -2,34 +2,126 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "browser_instance.h"
+#include "stream_delivery.h"
 
 namespace minibrowser {
 namespace {
 
-// Fetching and posting arrive with the page's instances; until then nothing can be delivered.
-NPError GetURL(NPP, const char* url, const char* target) {
-  std::printf("GetURL %s target %s: no instance to deliver to\n", url ? url : "",
-              target ? target : "");
-  return NPERR_GENERIC_ERROR;
+// A stream a plug-in writes to the browser.
+struct PluginStream {
+  NPStream stream{};
+  std::string type;
+  std::string target;
+  size_t bytes = 0;
+};
+
+int NumberOf(NPP instance) {
+  BrowserInstance* browserInstance = BrowserInstance::Of(instance);
+  return browserInstance != nullptr ? browserInstance->number : 0;
 }
-NPError PostURL(NPP, const char* url, const char*, uint32_t length, const char*, NPBool) {
-  std::printf("PostURL %s (%u bytes): no instance to deliver to\n", url ? url : "", length);
-  return NPERR_GENERIC_ERROR;
+
+std::string Text(const char* text) {
+  return text != nullptr ? text : "";
 }
+
+// The type a browser gives a fetched file, by its extension.
+std::string TypeOfFile(const std::string& url) {
+  struct Known {
+    const char* extension;
+    const char* type;
+  };
+  static const Known known[] = {
+      {".txt", "text/plain"}, {".html", "text/html"}, {".htm", "text/html"}, {".png", "image/png"}};
+  for (const Known& entry : known) {
+    std::string extension = entry.extension;
+    if (url.size() >= extension.size() &&
+        url.compare(url.size() - extension.size(), extension.size(), extension) == 0)
+      return entry.type;
+  }
+  return "application/octet-stream";
+}
+
+NPError Fetch(NPP instance, const char* url, const char* target, bool notify, void* notifyData) {
+  BrowserInstance* browserInstance = BrowserInstance::Of(instance);
+  if (browserInstance == nullptr || url == nullptr) return NPERR_INVALID_INSTANCE_ERROR;
+  if (target != nullptr && *target != '\0') {
+    std::printf("[%d] GetURL %s into window %s\n", browserInstance->number, url, target);
+    if (notify && browserInstance->Functions().urlnotify != nullptr)
+      browserInstance->Functions().urlnotify(instance, url, NPRES_DONE, notifyData);
+    return NPERR_NO_ERROR;
+  }
+  std::printf("[%d] GetURL %s\n", browserInstance->number, url);
+  DeliverUrl(*browserInstance, url, TypeOfFile(url), notify, notifyData);
+  return NPERR_NO_ERROR;
+}
+
+NPError Post(NPP instance, const char* url, const char* target, uint32_t length, const char* buffer,
+             NPBool file, bool notify, void* notifyData) {
+  BrowserInstance* browserInstance = BrowserInstance::Of(instance);
+  if (browserInstance == nullptr || url == nullptr) return NPERR_INVALID_INSTANCE_ERROR;
+  std::string what = file ? "file " + Text(buffer) : std::to_string(length) + " bytes";
+  std::printf("[%d] PostURL %s (%s) target %s\n", browserInstance->number, url, what.c_str(),
+              Text(target).c_str());
+  if (notify && browserInstance->Functions().urlnotify != nullptr)
+    browserInstance->Functions().urlnotify(instance, url, NPRES_DONE, notifyData);
+  return NPERR_NO_ERROR;
+}
+
+NPError GetURL(NPP instance, const char* url, const char* target) {
+  return Fetch(instance, url, target, false, nullptr);
+}
+NPError GetURLNotify(NPP instance, const char* url, const char* target, void* notifyData) {
+  return Fetch(instance, url, target, true, notifyData);
+}
+NPError PostURL(NPP instance, const char* url, const char* target, uint32_t length,
+                const char* buffer, NPBool file) {
+  return Post(instance, url, target, length, buffer, file, false, nullptr);
+}
+NPError PostURLNotify(NPP instance, const char* url, const char* target, uint32_t length,
+                      const char* buffer, NPBool file, void* notifyData) {
+  return Post(instance, url, target, length, buffer, file, true, notifyData);
+}
+
 NPError RequestRead(NPStream*, NPByteRange*) {
   return NPERR_STREAM_NOT_SEEKABLE;
 }
-NPError NewStream(NPP, NPMIMEType, const char*, NPStream**) {
-  return NPERR_GENERIC_ERROR;
+
+NPError NewStream(NPP instance, NPMIMEType type, const char* target, NPStream** stream) {
+  if (BrowserInstance::Of(instance) == nullptr || stream == nullptr)
+    return NPERR_INVALID_INSTANCE_ERROR;
+  auto* created = new PluginStream;
+  created->stream.ndata = created;
+  created->type = Text(type);
+  created->target = Text(target);
+  *stream = &created->stream;
+  std::printf("[%d] NewStream %s to window %s\n", NumberOf(instance), created->type.c_str(),
+              created->target.c_str());
+  return NPERR_NO_ERROR;
 }
-int32_t Write(NPP, NPStream*, int32_t, void*) {
-  return -1;
+
+int32_t Write(NPP instance, NPStream* stream, int32_t length, void* buffer) {
+  if (BrowserInstance::Of(instance) == nullptr || stream == nullptr || length < 0 ||
+      (length > 0 && buffer == nullptr))
+    return -1;
+  static_cast<PluginStream*>(stream->ndata)->bytes += size_t(length);
+  return length;
 }
-NPError DestroyStream(NPP, NPStream*, NPReason) {
-  return NPERR_GENERIC_ERROR;
+
+NPError DestroyStream(NPP instance, NPStream* stream, NPReason reason) {
+  if (BrowserInstance::Of(instance) == nullptr || stream == nullptr)
+    return NPERR_INVALID_INSTANCE_ERROR;
+  auto* ended = static_cast<PluginStream*>(stream->ndata);
+  std::printf("[%d] DestroyStream %s to window %s: %zu bytes, reason %d\n", NumberOf(instance),
+              ended->type.c_str(), ended->target.c_str(), ended->bytes, reason);
+  delete ended;
+  return NPERR_NO_ERROR;
 }
-void Status(NPP, const char* message) {
-  std::printf("Status: %s\n", message ? message : "");
+
+void Status(NPP instance, const char* message) {
+  std::printf("[%d] Status: %s\n", NumberOf(instance), Text(message).c_str());
 }
 const char* UserAgent(NPP) {
   return kUserAgent;
@@ -43,21 +135,14 @@ void MemFree(void* block) {
 uint32_t MemFlush(uint32_t) {
   return 0;
 }
-void ReloadPlugins(NPBool) {
-  std::printf("ReloadPlugins\n");
+void ReloadPlugins(NPBool reloadPages) {
+  std::printf("ReloadPlugins %d\n", reloadPages);
 }
 void* GetJavaEnv() {
   return nullptr;
 }
 void* GetJavaPeer(NPP) {
   return nullptr;
-}
-NPError GetURLNotify(NPP instance, const char* url, const char* target, void*) {
-  return GetURL(instance, url, target);
-}
-NPError PostURLNotify(NPP instance, const char* url, const char* target, uint32_t length,
-                      const char* buffer, NPBool file, void*) {
-  return PostURL(instance, url, target, length, buffer, file);
 }
 
 }  // namespace

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "browser_functions.h"
 #include "os2/doscalls.h"
 #include "os2/os2ext.h"
 #include "page.h"
+#include "page_session.h"
+#include "plugin_host.h"
 #include "plugin_library.h"
 
 namespace minibrowser {
@@ -62,31 +63,9 @@ int List(const std::string& pluginDirectory) {
 }
 
 int Run(const std::string& pluginDirectory, const std::vector<std::string>& pages) {
-  std::printf("Plug-in directory %s\n", pluginDirectory.c_str());
-  auto libraries = LoadPluginDirectory(pluginDirectory, ReportSkipped);
-  NPNetscapeFuncs browserFunctions = BrowserFunctionTable();
-  std::vector<NPPluginFuncs> pluginFunctions(libraries.size());
-  for (size_t i = 0; i < libraries.size(); ++i) {
-    const PluginLibrary& library = *libraries[i];
-    const PluginDescription& description = library.Description();
-    std::printf("Loaded %s: %s (%s; %s), version %s\n", library.Path().c_str(),
-                description.mimeTypes.c_str(), description.fileOpenNames.c_str(),
-                description.fileExtents.c_str(), description.version.c_str());
-    NPPluginData data{};
-    if (std::optional<NPError> answer = library.GetPluginData(data)) {
-      if (*answer == NPERR_NO_ERROR) {
-        std::printf("NP_GetPluginData: %s | %s | %s\n", data.mimeTypes, data.fileExtents,
-                    data.fileOpenNames);
-      } else {
-        std::printf("NP_GetPluginData: %d\n", *answer);
-      }
-    }
-    pluginFunctions[i].size = sizeof(NPPluginFuncs);
-    std::printf("NP_GetEntryPoints: %d\n", library.GetEntryPoints(pluginFunctions[i]));
-    std::printf("NP_Initialize: %d\n", library.Initialize(browserFunctions));
-  }
-
+  PluginHost host(pluginDirectory);
   int status = 0;
+  int nextInstanceNumber = 1;
   for (const std::string& path : pages) {
     Page page;
     if (!ReadPage(path, page)) {
@@ -94,17 +73,7 @@ int Run(const std::string& pluginDirectory, const std::vector<std::string>& page
       status = 1;
       continue;
     }
-    std::printf("Opened page %s: %zu embeds\n", path.c_str(), page.embeds.size());
-    std::printf("Closed page %s\n", path.c_str());
-  }
-
-  for (const auto& library : libraries) {
-    std::printf("NP_Shutdown: %d\n", library->Shutdown());
-  }
-  for (auto& library : libraries) {
-    std::string path = library->Path();
-    library.reset();
-    std::printf("Unloaded %s\n", path.c_str());
+    PageSession session(host, page, nextInstanceNumber);
   }
   return status;
 }

@@ -1,0 +1,152 @@
+#include "instances.h"
+
+#include <string>
+
+#include "library.h"
+#include "message.h"
+#include "module_loader.h"
+#include "os2_path.h"
+#include "trace.h"
+#include "url_mask.h"
+
+namespace quorvex {
+namespace {
+
+constexpr const char* kOwnType = "plugin/win32";
+
+void LogLine(const std::string& text) {
+  Library& library = TheLibrary();
+  if (library.configuration.UseLogFile) library.log.WriteLine(text);
+}
+
+std::string Text(const char* text) {
+  return text != nullptr ? text : "";
+}
+
+// The call line (and argument lines) of NPP_New, numbered with the number the instance gets.
+void TraceNppNew(NPMIMEType type, uint16_t mode, int16_t argc, char* argn[], char* argv[]) {
+  Library& library = TheLibrary();
+  Trace& trace = library.trace;
+  trace.ShowCall(kBrowserCallTitle, "NPP_New");
+  if (!trace.Logging()) return;
+  if (!trace.Detailed()) {
+    LogLine("NPP_New");
+    return;
+  }
+  uint32_t number = library.modules.NextInstanceId();
+  trace.Write(std::to_string(number) + ") NPP_New: PlugInType=" + Text(type) +
+              " Mode=" + Hex(uint32_t(mode)) + " ArgC=" + Decimal(argc));
+  trace.EndLine();
+  for (int i = 0; i < argc; ++i) {
+    trace.WriteContinuationIndent(number);
+    trace.Write("ArgN=" + Text(argn ? argn[i] : nullptr) +
+                " ArgV=" + MaskUrlPassword(argv ? argv[i] : nullptr));
+    trace.EndLine();
+  }
+}
+
+NPError CreateSettingsInstance(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc,
+                               char* argn[], char* argv[], NPSavedData* saved) {
+  Library& library = TheLibrary();
+  if (library.settingsFactory == nullptr) {
+    if (library.configuration.ShowErrors)
+      ShowMessage(kMessageTitle, "Quorvex Plug-in Settings not implemented");
+    return NPERR_MODULE_LOAD_FAILED_ERROR;
+  }
+  int16_t error = 0;
+  std::unique_ptr<SettingsApplication> object(
+      library.settingsFactory(&error, type, instance, mode, argc, argn, argv, saved));
+  if (object == nullptr || error != 0) {
+    std::string line = "Quorvex settings failed!";
+    if (object == nullptr) line += " App=NULL";
+    if (error == 0) error = NPERR_MODULE_LOAD_FAILED_ERROR;
+    line += " Error=" + Hex(uint32_t(int32_t(error)));
+    if (library.configuration.ShowErrors) ShowMessage(kMessageTitle, "Quorvex settings failed!");
+    LogLine(line);
+    return error;
+  }
+  LogLine("Quorvex settings loaded");
+  TraceNppNew(type, mode, argc, argn, argv);
+  if (instance != nullptr) instance->pdata = object.get();
+  auto record = std::make_unique<LoadedModule>();
+  record->Settings = std::move(object);
+  library.modules.AddInstance(*record, instance, type);
+  library.modules.Modules().push_back(std::move(record));
+  library.registration.LoadRegistration(true);
+  return NPERR_NO_ERROR;
+}
+
+// No Win32 plug-in can serve the instance: the library's own window takes its place.
+NPError FallBack(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, char* argn[],
+                 char* argv[], NPSavedData* saved) {
+  if (!TheLibrary().configuration.LoadSettingsOnError) return NPERR_MODULE_LOAD_FAILED_ERROR;
+  LogLine("Loading Quorvex plug-in");
+  return CreateSettingsInstance(type, instance, mode, argc, argn, argv, saved);
+}
+
+}  // namespace
+
+NPError NPP_New(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, char* argn[],
+                char* argv[], NPSavedData* saved) {
+  Library& library = TheLibrary();
+  if (!library.configuration.Load && (type == nullptr || EqualIgnoringCase(type, kOwnType)))
+    return CreateSettingsInstance(type, instance, mode, argc, argn, argv, saved);
+
+  FoundModule found = FindModuleForType(type);
+  if (found.module == nullptr) return FallBack(type, instance, mode, argc, argn, argv, saved);
+  LoadedModule& module = *found.module;
+  if (found.newlyLoaded && !InitialiseModule(module)) {
+    ReleaseIfIdle(module);
+    return FallBack(type, instance, mode, argc, argn, argv, saved);
+  }
+  if (module.Entries.newp == nullptr) {
+    LogLine(std::to_string(library.modules.NextInstanceId()) + ") NPP_New not found!");
+    ReleaseIfIdle(module);
+    return FallBack(type, instance, mode, argc, argn, argv, saved);
+  }
+  TraceNppNew(type, mode, argc, argn, argv);
+  NPError result = module.Entries.newp(type, instance, mode, argc, argn, argv, saved);
+  uint32_t number = library.modules.NextInstanceId();
+  if (result == NPERR_NO_ERROR) {
+    if (library.trace.ResultsWanted()) library.trace.WriteResultNumber(0, number);
+    library.modules.AddInstance(module, instance, type);
+    return NPERR_NO_ERROR;
+  }
+  LogLine(std::to_string(number) + ") NPP_New failed! Error: " + Hex(uint32_t(int32_t(result))));
+  ReleaseIfIdle(module);
+  if (library.configuration.LoadSettingsOnError)
+    return CreateSettingsInstance(type, instance, mode, argc, argn, argv, saved);
+  return result;
+}
+
+NPError NPP_Destroy(NPP instance, NPSavedData** save) {
+  Library& library = TheLibrary();
+  Trace& trace = library.trace;
+  trace.ShowCall(kBrowserCallTitle, "NPP_Destroy");
+  if (trace.Logging()) {
+    trace.WriteInstancePrefix(instance);
+    trace.Write("NPP_Destroy");
+    trace.EndLine();
+  }
+  LoadedModule* module = library.modules.FindModuleByInstance(instance);
+  if (module == nullptr) return NPERR_NO_ERROR;
+  if (module->IsSettings()) {
+    NPError result = module->Settings ? module->Settings->Destroy(save) : NPError(NPERR_NO_ERROR);
+    module->Settings.reset();
+    if (instance != nullptr) instance->pdata = nullptr;
+    library.modules.RemoveInstance(*module, instance);
+    library.modules.Remove(*module);
+    LogLine("Quorvex settings destroyed");
+    return result;
+  }
+  NPError result = NPERR_NO_ERROR;
+  if (module->Entries.destroy != nullptr) {
+    result = module->Entries.destroy(instance, save);
+    if (trace.ResultsWanted())
+      trace.WriteResultNumber(uint32_t(int32_t(result)), library.modules.GetInstanceId(instance));
+  }
+  if (library.modules.RemoveInstance(*module, instance) == 0) ReleaseModule(*module, false);
+  return result;
+}
+
+}  // namespace quorvex

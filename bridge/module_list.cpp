@@ -1,0 +1,62 @@
+#include "module_list.h"
+
+#include <algorithm>
+
+#include "os2/doscalls.h"
+#include "os2_path.h"
+
+namespace quorvex {
+
+LoadedModule::~LoadedModule() {
+  if (Handle != NULLHANDLE) DosFreeModule(Handle);
+}
+
+size_t ModuleList::AddInstance(LoadedModule& module, NPP instance, const char* mimeType) {
+  if (FindInstance(module, instance) == nullptr) {
+    std::optional<std::string> type;
+    if (mimeType != nullptr && *mimeType != '\0') type = mimeType;
+    module.Instances.push_back({instance, std::move(type), nextInstanceId_++});
+  }
+  return module.Instances.size();
+}
+
+size_t ModuleList::RemoveInstance(LoadedModule& module, NPP instance) {
+  auto found = std::find_if(module.Instances.begin(), module.Instances.end(),
+                            [instance](const InstanceRecord& r) { return r.Instance == instance; });
+  if (found != module.Instances.end()) module.Instances.erase(found);
+  return module.Instances.size();
+}
+
+const InstanceRecord* ModuleList::FindInstance(const LoadedModule& module, NPP instance) const {
+  for (const InstanceRecord& record : module.Instances) {
+    if (record.Instance == instance) return &record;
+  }
+  return nullptr;
+}
+
+LoadedModule* ModuleList::FindModuleByInstance(NPP instance) const {
+  for (const auto& module : modules_) {
+    if (FindInstance(*module, instance) != nullptr) return module.get();
+  }
+  return nullptr;
+}
+
+uint32_t ModuleList::GetInstanceId(NPP instance) const {
+  for (const auto& module : modules_) {
+    if (const InstanceRecord* record = FindInstance(*module, instance)) return record->Id;
+  }
+  return 0;
+}
+
+void ModuleList::Remove(const LoadedModule& module) {
+  std::erase_if(modules_, [&module](const auto& entry) { return entry.get() == &module; });
+}
+
+LoadedModule* ModuleList::FindByName(const std::string& path) const {
+  for (const auto& module : modules_) {
+    if (module->Name && EqualIgnoringCase(*module->Name, path)) return module.get();
+  }
+  return nullptr;
+}
+
+}  // namespace quorvex

@@ -1,0 +1,63 @@
+// The registry that ties browser instances to loaded Win32 modules or to settings objects.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "npapi/npapi.h"
+#include "os2/os2def.h"
+#include "settings_instance.h"
+
+namespace quorvex {
+
+struct InstanceRecord {
+  NPP Instance;
+  std::optional<std::string> MimeType;
+  uint32_t Id;
+};
+
+// One loaded Win32 module, or one settings instance (Name none, Handle 0).
+struct LoadedModule {
+  LoadedModule() = default;
+  LoadedModule(const LoadedModule&) = delete;
+  LoadedModule& operator=(const LoadedModule&) = delete;
+  // Frees the module handle if still set, without the module's NP_Shutdown.
+  ~LoadedModule();
+
+  bool IsSettings() const { return !Name.has_value(); }
+
+  std::optional<std::string> Name;  // the path as loaded
+  HMODULE Handle = NULLHANDLE;
+  std::unique_ptr<SettingsApplication> Settings;
+  std::vector<InstanceRecord> Instances;
+  NPPluginFuncs Entries{};  // as the module's NP_GetEntryPoints filled them
+};
+
+class ModuleList {
+ public:
+  std::vector<std::unique_ptr<LoadedModule>>& Modules() { return modules_; }
+
+  // Registers instance with module unless it already is; returns the module's instance count.
+  size_t AddInstance(LoadedModule& module, NPP instance, const char* mimeType);
+  // Removes the instance's first record; returns the instances left.
+  size_t RemoveInstance(LoadedModule& module, NPP instance);
+  const InstanceRecord* FindInstance(const LoadedModule& module, NPP instance) const;
+  LoadedModule* FindModuleByInstance(NPP instance) const;
+  uint32_t GetInstanceId(NPP instance) const;
+
+  // The number the next registered instance gets; numbers are never reused.
+  uint32_t NextInstanceId() const { return nextInstanceId_; }
+
+  void Remove(const LoadedModule& module);
+  // The module loaded from path (letter case ignored); settings records never match.
+  LoadedModule* FindByName(const std::string& path) const;
+
+ private:
+  std::vector<std::unique_ptr<LoadedModule>> modules_;
+  uint32_t nextInstanceId_ = 1;
+};
+
+}  // namespace quorvex

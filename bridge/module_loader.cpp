@@ -1,0 +1,186 @@
+#include "module_loader.h"
+
+#include <cctype>
+
+#include "library.h"
+#include "message.h"
+#include "os2/doscalls.h"
+#include "os2/pmwin.h"
+#include "trace.h"
+
+namespace quorvex {
+namespace {
+
+void LogLine(const std::string& text) {
+  Library& library = TheLibrary();
+  if (library.configuration.UseLogFile) library.log.WriteLine(text);
+}
+
+void ShowError(const std::string& text) {
+  ShowMessage(kMessageTitle, text);
+}
+
+void ShowErrorIfWanted(const std::string& text) {
+  if (TheLibrary().configuration.ShowErrors) ShowError(text);
+}
+
+template <typename Proc>
+Proc LookUp(HMODULE handle, const char* name) {
+  PFN function = nullptr;
+  if (DosQueryProcAddr(handle, 0, name, &function) != NO_ERROR) return nullptr;
+  return reinterpret_cast<Proc>(function);
+}
+
+void ReportMissingEntry(const LoadedModule& module, const char* entry) {
+  LogLine(std::string(entry) + " not found! " + module.Name.value_or("") +
+          " is not a valid Netscape plug-in!");
+  ShowErrorIfWanted(std::string("Function ") + entry + " not found!");
+}
+
+// The user is asked before a registered plug-in is loaded for a new instance.
+bool UserAllowsLoading(const char* mimeType) {
+  Library& library = TheLibrary();
+  const PluginRecord* record = library.registration.FindPluginForMIMEType(mimeType);
+  if (record == nullptr) return true;
+  std::string question = "Do you want to load the '" +
+                         record->Description(DescriptionField::ProductName).value_or("") +
+                         "' plug-in with the MIME type " + (mimeType ? mimeType : "") + "?";
+  return WinMessageBox(HWND_DESKTOP, NULLHANDLE, question.c_str(), "Ask", 0,
+                       MB_YESNO | MB_SYSTEMMODAL | MB_MOVEABLE) == MBID_YES;
+}
+
+// LOADSAMENAME: the library installed as NPXYZ.DLL serves through WPXYZ.DLL beside it.
+FoundModule LoadSameNameTwin(const char* mimeType) {
+  std::string own = TheLibrary().modulePath;
+  for (char& c : own) c = char(std::toupper(static_cast<unsigned char>(c)));
+  size_t separator = own.find_last_of("\\/");
+  if (separator == std::string::npos) separator = own.rfind(':');
+  if (separator == std::string::npos) {
+    ShowError("Path not found!");
+    return {};
+  }
+  if (own.compare(separator + 1, 2, "NP") != 0) {
+    ShowError("DLL is not a Netscape plug-in!");
+    return {};
+  }
+  own[separator + 1] = 'W';
+  return LoadModuleByPath(own, mimeType);
+}
+
+}  // namespace
+
+FoundModule FindModuleForType(const char* mimeType) {
+  Library& library = TheLibrary();
+  const Configuration& configuration = library.configuration;
+  if (configuration.Load) {
+    library.registration.LoadRegistration(true);
+    return LoadModuleByPath(*configuration.Load, mimeType);
+  }
+  if (configuration.Dir) {
+    if (!library.registration.LoadRegistration(true)) {
+      LogLine("Can't read QUORVEX.REG!");
+      ShowError("Can't read QUORVEX.REG!");
+      return {};
+    }
+    const PluginRecord* record = library.registration.FindPluginForMIMEType(mimeType);
+    if (record == nullptr) {
+      std::string text =
+          std::string("Can't find plug-in for MIME type ") + (mimeType ? mimeType : "");
+      LogLine(text);
+      ShowError(text);
+      return {};
+    }
+    return LoadModuleByPath(record->ModulePath().value_or(""), mimeType);
+  }
+  if (configuration.LoadSameName) return LoadSameNameTwin(mimeType);
+  return {};
+}
+
+FoundModule LoadModuleByPath(const std::string& path, const char* mimeType) {
+  Library& library = TheLibrary();
+  if (library.registration.Settings().UsePlugins == 0) return {};
+  if (library.registration.Settings().Ask != 0 && !UserAllowsLoading(mimeType)) return {};
+  if (LoadedModule* loaded = library.modules.FindByName(path)) return {loaded, false};
+
+  char failedName[226] = "";
+  HMODULE handle = NULLHANDLE;
+  APIRET rc = DosLoadModule(failedName, sizeof failedName, path.c_str(), &handle);
+  if (rc != NO_ERROR) {
+    std::string text = "Can't load " + path + "! Error: " + std::to_string(rc);
+    LogLine(text);
+    ShowError(text);
+    return {};
+  }
+  auto module = std::make_unique<LoadedModule>();
+  module->Name = path;
+  module->Handle = handle;
+  LoadedModule* result = module.get();
+  library.modules.Modules().push_back(std::move(module));
+  LogLine(path + " loaded");
+  return {result, true};
+}
+
+bool InitialiseModule(LoadedModule& module) {
+  Library& library = TheLibrary();
+  const std::string name = module.Name.value_or("");
+  auto getEntryPoints = LookUp<NP_GetEntryPointsProc>(module.Handle, "NP_GetEntryPoints");
+  if (getEntryPoints == nullptr) {
+    ReportMissingEntry(module, "NP_GetEntryPoints");
+    return false;
+  }
+  // The 32-bit table's size; the native table has the same fields in the same order.
+  NPPluginFuncs table{};
+  table.size = sizeof table;
+  table.version = NP_VERSION_MINOR;
+  NPError error = getEntryPoints(&table);
+  if (error != NPERR_NO_ERROR) {
+    LogLine("NP_GetEntryPoints in " + name + " failed! Error: " + Hex(uint32_t(int32_t(error))));
+    return false;
+  }
+  module.Entries = table;
+  module.Entries.javaClass = nullptr;
+  auto initialize = LookUp<NP_InitializeProc>(module.Handle, "NP_Initialize");
+  if (initialize == nullptr) {
+    ReportMissingEntry(module, "NP_Initialize");
+    return false;
+  }
+  error = initialize(&library.forwardingTable);
+  if (error != NPERR_NO_ERROR) {
+    LogLine("NP_Initialize in " + name + " failed! Error: " + Hex(uint32_t(int32_t(error))));
+    return false;
+  }
+  return true;
+}
+
+void ReleaseModule(LoadedModule& module, bool forced) {
+  Library& library = TheLibrary();
+  const std::string name = module.Name.value_or("");
+  if (!forced && library.configuration.DllCache) {
+    LogLine(name + " cached");
+    return;
+  }
+  if (auto shutdown = LookUp<NP_ShutdownProc>(module.Handle, "NP_Shutdown")) {
+    shutdown();
+  } else {
+    ReportMissingEntry(module, "NP_Shutdown");
+  }
+  APIRET rc = DosFreeModule(module.Handle);
+  module.Handle = NULLHANDLE;
+  LogLine(rc == NO_ERROR ? name + " unloaded"
+                         : "Can't unload " + name + " Error: " + std::to_string(rc));
+  if (!forced) library.modules.Remove(module);
+}
+
+void ReleaseIfIdle(LoadedModule& module) {
+  if (module.Instances.empty()) ReleaseModule(module, false);
+}
+
+void ReleaseAllModules() {
+  Library& library = TheLibrary();
+  for (const auto& module : library.modules.Modules()) {
+    if (!module->IsSettings()) ReleaseModule(*module, true);
+  }
+  library.modules.Modules().clear();
+}
+
+}  // namespace quorvex

@@ -1,0 +1,30 @@
+// The object behind a settings instance: the library's own window inside the page. The
+// windowing layer provides it through a factory registered when the library is attached.
+#pragma once
+
+#include "npapi/npapi.h"
+
+namespace quorvex {
+
+class SettingsApplication {
+ public:
+  virtual ~SettingsApplication() = default;
+  virtual NPError Destroy(NPSavedData** save) = 0;
+  virtual NPError SetWindow(NPWindow* window) = 0;
+  virtual NPError NewStream(NPMIMEType type, NPStream* stream, NPBool seekable,
+                            uint16_t* stype) = 0;
+  virtual NPError DestroyStream(NPStream* stream, NPReason reason) = 0;
+  virtual void StreamAsFile(NPStream* stream, const char* fileName) = 0;
+  virtual int32_t WriteReady(NPStream* stream) = 0;
+  virtual int32_t Write(NPStream* stream, int32_t offset, int32_t length, void* buffer) = 0;
+  virtual void Print(NPPrint* print) = 0;
+  virtual int16_t HandleEvent(void* event) = 0;
+  virtual void URLNotify(const char* url, NPReason reason, void* notifyData) = 0;
+};
+
+// Makes the settings object of a new instance; may set *error.
+using SettingsFactory = SettingsApplication* (*)(int16_t* error, NPMIMEType type, NPP instance,
+                                                 uint16_t mode, int16_t argc, char* argn[],
+                                                 char* argv[], NPSavedData* saved);
+
+}  // namespace quorvex

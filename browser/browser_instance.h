@@ -1,0 +1,30 @@
+// One plug-in instance on a page, as the browser keeps it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "npapi/npapi.h"
+#include "plugin_host.h"
+
+namespace minibrowser {
+
+struct BrowserInstance {
+  NPP_t npp{};  // ndata points back to this record
+  int number = 0;
+  LoadedLibrary* library = nullptr;
+  std::string type;
+  std::string pageDirectory;  // relative URLs are files of this directory
+  std::vector<std::string> names;
+  std::vector<std::string> values;
+  HWND window = NULLHANDLE;
+  NPWindow npWindow{};
+  bool created = false;
+
+  const NPPluginFuncs& Functions() const { return library->functions; }
+  static BrowserInstance* Of(NPP instance) {
+    return instance != nullptr ? static_cast<BrowserInstance*>(instance->ndata) : nullptr;
+  }
+};
+
+}  // namespace minibrowser

@@ -1,0 +1,118 @@
+// A browser of our own that drives a private copy of the plug-in library, with a registration
+// file of test modules, and records what reaches the browser.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "modules/recording_plugin.h"
+#include "os2/os2ext.h"
+#include "os2/pmwin.h"
+#include "plugin_record.h"
+#include "registration_file.h"
+#include "support/plugin_library_copy.h"
+#include "trace.h"
+
+namespace hosting {
+
+// The host path of a test module.
+inline std::string TestModule(const std::string& fileName) {
+  return std::string(QUORVEX_TEST_MODULES_DIR) + "/" + fileName;
+}
+
+struct Registration {
+  std::string modulePath;
+  std::string mimeTypes;
+  std::string productName = "Test plug-in";
+  bool enabled = true;
+};
+
+// What the browser's own functions were asked, one line per call.
+std::vector<std::string>& BrowserCalls();
+NPNetscapeFuncs RecordingBrowserFunctions();
+
+class HostingSession {
+ public:
+  // cfg is the library's QUORVEX.CFG; registrations go into WIN32\QUORVEX.REG unless the
+  // configuration says otherwise.
+  explicit HostingSession(const std::string& cfg,
+                          const std::vector<Registration>& registrations = {},
+                          const quorvex::LoaderSettings& settings = {})
+      : library_(cfg.c_str()) {
+    setenv(WPRECORD_LOG_VARIABLE, library_.Directory().File("WPRECORD.TXT").c_str(), 1);
+    Os2ClearMessageBoxJournal();
+    BrowserCalls().clear();
+    quorvex::PluginList list;
+    for (const Registration& registration : registrations) {
+      auto record =
+          std::make_unique<quorvex::PluginRecord>(quorvex::Text("1.0"), registration.mimeTypes,
+                                                  quorvex::Text("Files"), quorvex::Text("tst"));
+      record->SetDescription(quorvex::DescriptionField::ProductName, registration.productName);
+      record->SetModulePath(registration.modulePath);
+      record->SetEnabled(registration.enabled);
+      list.push_back(std::move(record));
+    }
+    std::filesystem::create_directory(library_.Directory().File("WIN32"));
+    EXPECT_TRUE(
+        quorvex::WriteRegistration(library_.Directory().File("WIN32/QUORVEX.REG"), list, settings));
+  }
+  ~HostingSession() { unsetenv(WPRECORD_LOG_VARIABLE); }
+
+  void Start() {
+    library_.Load();
+    functions.size = sizeof functions;
+    ASSERT_EQ(library_.GetEntryPoints(&functions), NPERR_NO_ERROR);
+    browser_ = RecordingBrowserFunctions();
+    ASSERT_EQ(library_.Initialize(&browser_), NPERR_NO_ERROR);
+  }
+  void Stop() {
+    library_.Shutdown();
+    library_.Unload();
+  }
+
+  NPError New(NPP instance, const char* type,
+              std::vector<std::pair<std::string, std::string>> args = {}) {
+    std::vector<char*> names, values;
+    for (auto& [name, value] : args) {
+      names.push_back(name.data());
+      values.push_back(value.data());
+    }
+    return functions.newp(const_cast<char*>(type), instance, NP_EMBED, int16_t(args.size()),
+                          names.data(), values.data(), nullptr);
+  }
+  NPError Destroy(NPP instance) { return functions.destroy(instance, nullptr); }
+
+  // The log from the first line after NP_Initialize on.
+  std::string Log() const {
+    std::string text = library_.Log();
+    const std::string initialised = "NP_Initialize\r\n";
+    size_t start = text.find(initialised);
+    return start == std::string::npos ? text : text.substr(start + initialised.size());
+  }
+  // What WPRECORD recorded.
+  std::string Recorded() const { return library_.Directory().Read("WPRECORD.TXT"); }
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> texts;
+    for (const auto& box : Os2MessageBoxJournal()) texts.push_back(box.caption + ": " + box.text);
+    return texts;
+  }
+  const testing_support::PluginLibraryCopy& Library() const { return library_; }
+
+  NPPluginFuncs functions{};
+
+ private:
+  testing_support::PluginLibraryCopy library_;
+  NPNetscapeFuncs browser_{};
+};
+
+inline size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+}  // namespace hosting
