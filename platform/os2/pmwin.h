@@ -365,6 +365,7 @@ OS2API ERRORID WinGetLastError(HAB hab);
 #define KC_KEYUP 0x0040
 #define VK_BACKSPACE 0x05
 #define VK_TAB 0x06
+#define VK_BACKTAB 0x07
 #define VK_NEWLINE 0x08
 #define VK_ESC 0x0F
 #define VK_SPACE 0x10

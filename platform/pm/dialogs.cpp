@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dialog_template.h"
 #include "frame.h"
@@ -39,22 +40,42 @@ size_t CreateChildren(HWND parent, std::vector<TemplateItem>& items, size_t next
   return next;
 }
 
+bool CanTakeFocus(const Window& control) {
+  return (control.style & (WS_TABSTOP | WS_VISIBLE | WS_DISABLED)) == (WS_TABSTOP | WS_VISIBLE);
+}
+
+// The control that gets the focus when the dialog starts: the first tab stop, else the first.
 HWND FirstTabStop(HWND dialog) {
   const Window* window = FindWindow(dialog);
-  for (HWND child : window->children) {
-    const Window* control = FindWindow(child);
-    if ((control->style & WS_TABSTOP) != 0 && (control->style & WS_DISABLED) == 0) return child;
-  }
+  for (HWND child : window->children)
+    if (CanTakeFocus(*FindWindow(child))) return child;
   return window->children.empty() ? NULLHANDLE : window->children.front();
 }
 
-HWND DefaultButton(HWND dialog) {
-  for (HWND child : FindWindow(dialog)->children) {
-    const Window* control = FindWindow(child);
-    if (control->className == "#3" && (control->style & BS_DEFAULT) != 0 &&
-        (control->style & BS_PRIMARYSTYLES) == BS_PUSHBUTTON)
-      return child;
+// The next (or previous) tab stop after the focus window, round the dialog's controls.
+HWND NextTabStop(HWND dialog, bool backwards) {
+  std::vector<HWND> order = FindWindow(dialog)->children;
+  if (backwards) std::reverse(order.begin(), order.end());
+  HWND focus = WinQueryFocus(HWND_DESKTOP);
+  auto current = std::find_if(order.begin(), order.end(),
+                              [&](HWND child) { return WinIsChild(focus, child); });
+  size_t start = current != order.end() ? size_t(current - order.begin()) + 1 : 0;
+  for (size_t step = 0; step < order.size(); ++step) {
+    HWND candidate = order[(start + step) % order.size()];
+    if (CanTakeFocus(*FindWindow(candidate))) return candidate;
   }
+  return NULLHANDLE;
+}
+
+bool IsPushButton(HWND hwnd) {
+  const Window* window = FindWindow(hwnd);
+  return window != nullptr && window->className == "#3" &&
+         (window->style & BS_PRIMARYSTYLES) == BS_PUSHBUTTON;
+}
+
+HWND DefaultButton(HWND dialog) {
+  for (HWND child : FindWindow(dialog)->children)
+    if (IsPushButton(child) && (FindWindow(child)->style & BS_DEFAULT) != 0) return child;
   return NULLHANDLE;
 }
 
@@ -169,8 +190,17 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
                    MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
         return MRFROMLONG(TRUE);
       }
+      if (key == VK_TAB || key == VK_BACKTAB) {
+        HWND next = pm::NextTabStop(hwndDlg, key == VK_BACKTAB);
+        if (next != NULLHANDLE) WinSetFocus(HWND_DESKTOP, next);
+        return MRFROMLONG(TRUE);
+      }
+      // Enter presses the push button that has the focus, else the default one.
       if (key == VK_ENTER || key == VK_NEWLINE) {
-        HWND button = pm::DefaultButton(hwndDlg);
+        HWND focus = WinQueryFocus(HWND_DESKTOP);
+        HWND button = pm::IsPushButton(focus) && WinIsChild(focus, hwndDlg)
+                          ? focus
+                          : pm::DefaultButton(hwndDlg);
         if (button != NULLHANDLE && WinIsWindowEnabled(button))
           WinSendMsg(button, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
         return MRFROMLONG(TRUE);

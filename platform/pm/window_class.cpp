@@ -49,10 +49,6 @@ const WindowClass* FindClass(PCSZ name) {
   return found != RegisteredClasses().end() ? &found->second : nullptr;
 }
 
-ULONG SystemClassNumber(const std::string& className) {
-  return className.size() > 1 && className[0] == '#' ? ClassNumber(className.c_str()) : 0;
-}
-
 }  // namespace pm
 
 BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle,

@@ -18,9 +18,6 @@ struct WindowClass {
 // The class a WinCreateWindow names: a WC_* number, "#n", or a registered name. Null if unknown.
 const WindowClass* FindClass(PCSZ name);
 
-// The system number of a class name (WC_STATIC -> 5), or 0 for a registered name.
-ULONG SystemClassNumber(const std::string& className);
-
 // Procedures of the system classes.
 MRESULT FrameProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT StaticProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

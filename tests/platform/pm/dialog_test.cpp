@@ -156,6 +156,25 @@ TEST_F(DialogTest, KeysAndAnEmptyScriptEndTheDialog) {
   cases.push_back({"Esc cancels", {Os2DialogStep::Escape()}, DID_CANCEL});
   cases.push_back({"a script that runs out cancels", {}, DID_CANCEL});
   cases.push_back({"the Cancel button", {Os2DialogStep::Click(DID_CANCEL)}, DID_CANCEL});
+  // The focus starts on Ok; Tab moves it to Cancel, where Enter presses Cancel.
+  cases.push_back({"Enter on the focused button",
+                   {Os2DialogStep::Do("Tab",
+                                      [](HWND dialog) {
+                                        WinSendMsg(dialog, WM_CHAR, MPFROMSHORT(KC_VIRTUALKEY),
+                                                   MPFROM2SHORT(0, VK_TAB));
+                                      }),
+                    Os2DialogStep::Enter()},
+                   DID_CANCEL});
+  cases.push_back({"Shift+Tab from Ok wraps round to the last tab stop, the combo box",
+                   {Os2DialogStep::Do("back tab",
+                                      [](HWND dialog) {
+                                        WinSendMsg(dialog, WM_CHAR, MPFROMSHORT(KC_VIRTUALKEY),
+                                                   MPFROM2SHORT(0, VK_BACKTAB));
+                                        if (WinQueryFocus(HWND_DESKTOP) ==
+                                            WinWindowFromID(dialog, ID_KINDS))
+                                          WinDismissDlg(dialog, 77);
+                                      })},
+                   77});
   for (Case& c : cases) {
     Os2SetDialogScript(std::move(c.steps));
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, SampleProcedure, NULLHANDLE, ID_SAMPLE_DIALOG,
