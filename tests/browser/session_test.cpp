@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "plugin_record.h"
+#include "registration_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -63,6 +65,51 @@ TEST(MinibrowserSession, LoadsTheLibraryOpensThePageAndShutsDown) {
                      "Win32 plug-in closed\r\n"),
             std::string::npos)
       << log;
+}
+
+// The sample page through the library into both sample plug-ins, registered in WIN32.
+TEST(MinibrowserSession, SamplePageRunsTheSamplePluginsThroughTheLibrary) {
+  TempDir plugins;
+  std::filesystem::copy_file(QUORVEX_DLL_PATH, plugins.File("QUORVEX.DLL"));
+  plugins.Write("QUORVEX.CFG", "DIR=WIN32\r\n");
+  std::filesystem::create_directory(plugins.File("WIN32"));
+  quorvex::PluginList list;
+  struct Sample {
+    const char* path;
+    const char* type;
+  } samples[] = {{WPSTREAM_PATH, "application/x-quorvex-stream"},
+                 {WPCALLER_PATH, "application/x-quorvex-caller"}};
+  for (const Sample& sample : samples) {
+    list.push_back(std::make_unique<quorvex::PluginRecord>(
+        quorvex::Text("1.0.2.0"), quorvex::Text(sample.type), quorvex::Text("Sample"),
+        quorvex::Text("qvs")));
+    list.back()->SetModulePath(std::string(sample.path));
+  }
+  ASSERT_TRUE(quorvex::WriteRegistration(plugins.File("WIN32/QUORVEX.REG"), list));
+
+  MinibrowserRun run = RunMinibrowser("--plugins " + plugins.Path() + " " +
+                                      QUORVEX_SOURCE_DIR "/samples/pages/welcome.html");
+  EXPECT_EQ(run.status, 0) << run.output;
+  for (const char* expected :
+       {"NP_GetPluginData: plugin/win32|application/x-quorvex-stream|application/x-quorvex-caller",
+        "[1] NPP_New application/x-quorvex-stream", "[1] NPP_Write: 3000 bytes in 3 writes",
+        "[1] Status: WPSTREAM: 3000 bytes", "[2] NPP_New application/x-quorvex-caller",
+        "[2] GetURL sample-notes.txt", "[2] NPP_Destroy: 0"}) {
+    EXPECT_NE(run.output.find(expected), std::string::npos) << expected << " in\n" << run.output;
+  }
+  std::string log = plugins.Read("QUORVEX.LOG");
+  // The caller's calls during its NPP_New stand between the call line and its result line.
+  std::string callerStart =
+      "2) NPP_New: PlugInType=application/x-quorvex-caller Mode=0x1 ArgC=4\r\n";
+  size_t start = log.find(callerStart);
+  ASSERT_NE(start, std::string::npos) << log;
+  size_t alloc = log.find("NPN_MemAlloc: Size=0x", start);
+  // Not registered yet: no prefix, and result lines without indentation.
+  size_t agent = log.find("\r\nNPN_UserAgent\r\nResult: Mozilla/", start);
+  size_t result = log.find("\r\n   Result: 0x0\r\n", start);
+  EXPECT_LT(alloc, result) << log;
+  EXPECT_LT(agent, result) << log;
+  EXPECT_NE(log.find("WPSTREAM.DLL unloaded"), std::string::npos) << log;
 }
 
 TEST(MinibrowserSession, UsageAndMissingPage) {
