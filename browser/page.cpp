@@ -2,22 +2,14 @@
 
 #include <cctype>
 
+#include "text_compare.h"
+
 namespace minibrowser {
 namespace {
 
 bool StartsWithIgnoringCase(const std::string& text, size_t at, const char* word) {
   for (size_t i = 0; word[i] != '\0'; ++i) {
     if (at + i >= text.size() || std::tolower(static_cast<unsigned char>(text[at + i])) != word[i])
-      return false;
-  }
-  return true;
-}
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   }
   return true;

@@ -4,19 +4,10 @@
 #include <cstdio>
 
 #include "browser_functions.h"
+#include "text_compare.h"
 
 namespace minibrowser {
 namespace {
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
 
 // An extension list such as "txt,text" holds extension, letter case ignored.
 bool ListsExtension(const std::string& list, const std::string& extension) {
