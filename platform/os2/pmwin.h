@@ -346,6 +346,8 @@ OS2API ERRORID WinGetLastError(HAB hab);
 #define WM_BUTTON2CLICK 0x0416
 #define WM_CONTEXTMENU 0x0424
 #define WM_USER 0x1000
+// The help manager reports its failures to the window it serves.
+#define HM_ERROR 0x022E
 
 // Sources of WM_COMMAND (low word of mp2).
 #define CMDSRC_PUSHBUTTON 1
