@@ -3,13 +3,13 @@
 // whole record and ask once whether it all went through.
 #pragma once
 
-#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "little_endian.h"
 #include "os2/os2def.h"
 #include "text_list.h"
 
@@ -17,18 +17,6 @@ namespace quorvex {
 
 // The file is read and written in pieces of this size.
 inline constexpr size_t kRegistrationBufferSize = 10240;
-
-// The value of type T stored little-endian at offset, or nothing when it does not fit.
-template <std::unsigned_integral T>
-std::optional<T> ReadLittleEndian(std::span<const uint8_t> bytes, size_t offset) {
-  // Checked by subtraction: offset + sizeof(T) could wrap around.
-  if (offset > bytes.size() || bytes.size() - offset < sizeof(T)) return std::nullopt;
-  T value = 0;
-  for (size_t index = 0; index < sizeof(T); ++index) {
-    value = static_cast<T>(value | (static_cast<T>(bytes[offset + index]) << (8 * index)));
-  }
-  return value;
-}
 
 class RegistrationWriter {
  public:

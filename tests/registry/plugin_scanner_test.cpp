@@ -1,0 +1,145 @@
+// Probing plug-in modules and scanning a plug-in directory, with every report line.
+#include "plugin_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "os2/doscalls.h"
+#include "registry/scan_test_support.h"
+#include "support/temp_dir.h"
+
+namespace quorvex {
+namespace {
+
+using testing_support::CollectedReport;
+using testing_support::CopyModule;
+using Lines = std::vector<std::string>;
+
+void MarkHidden(const std::string& path) {
+  FILESTATUS3 status{};
+  ASSERT_EQ(DosQueryPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status), ULONG(NO_ERROR));
+  status.attrFile |= FILE_HIDDEN;
+  ASSERT_EQ(DosSetPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status, 0), ULONG(NO_ERROR));
+}
+
+TEST(PluginScannerTest, ADirectoryOfGoodBadAndHiddenModules) {
+  testing_support::TempDir directory;
+  std::string a = CopyModule("WPSTREAM.DLL", directory.File("WPA.DLL"));
+  std::string b = CopyModule("WPNOSHUT.DLL", directory.File("WPB.DLL"));
+  CopyModule("WPSTREAM.DLL", directory.File("WPC.TXT"));
+  MarkHidden(CopyModule("WPSTREAM.DLL", directory.File("WPD.DLL")));
+  std::string e = CopyModule("WPFAULT.DLL", directory.File("WPE.DLL"));
+  std::string f = CopyModule("WPMINIMAL.DLL", directory.File("WPF.DLL"));
+
+  PluginList list;
+  CollectedReport report;
+  ASSERT_TRUE(ScanPluginDirectory(directory.Path(), kPluginFileMask, list, report, true));
+  EXPECT_EQ(report.lines,
+            (Lines{"", a + " is a plug-in", a + " done.", b + " entry point not found!",
+                   "Exception in " + e, "", f + " is a plug-in", f + " is not a Win32 plug-in!",
+                   f + " is not an OS/2 plug-in!"}));
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->ModulePath(), a);
+  EXPECT_EQ(list[0]->IsWin32(), 1u);
+  EXPECT_EQ(list[0]->Enabled(), 1u);
+  EXPECT_EQ(list[0]->Description(DescriptionField::InternalName), "WPSTREAM");
+}
+
+TEST(PluginScannerTest, EachProbeReportsItsSteps) {
+  testing_support::TempDir directory;
+  struct Case {
+    const char* name;
+    const char* built;  // none: the file is written as text
+    bool verbose;
+    Lines (*lines)(const std::string& path);
+    bool record;
+    uint32_t isWin32;
+  };
+  const Case cases[] = {
+      {"OS/2 plug-in", "WPOS2.DLL", true,
+       [](const std::string& p) {
+         return Lines{"", p + " is a plug-in", p + " is not a Win32 plug-in!", p + " done."};
+       },
+       true, 0},
+      {"unknown keys, verbose", "WPWIN32.DLL", true,
+       [](const std::string& p) {
+         return Lines{"", p + " is a plug-in", "Unknown info: mimetype - application/x-lower",
+                      p + " done."};
+       },
+       true, 1},
+      {"unknown keys, quiet", "WPWIN32.DLL", false,
+       [](const std::string& p) {
+         return Lines{"", p + " is a plug-in", p + " done."};
+       },
+       true, 1},
+      {"first entry point missing", "WPNOGEP.DLL", true,
+       [](const std::string& p) { return Lines{p + " entry point not found!"}; }, false, 0},
+      {"second entry point missing", "WPNOINI.DLL", true,
+       [](const std::string& p) { return Lines{p + " entry point not found!"}; }, false, 0},
+      {"fault while freed", "WPFREEFAULT.DLL", true,
+       [](const std::string& p) {
+         return Lines{"", p + " is a plug-in", p + " is not a Win32 plug-in!",
+                      p + " is not an OS/2 plug-in!", "Exception in " + p};
+       },
+       false, 0},
+      {"fault while loaded", "WPFAULT.DLL", true,
+       [](const std::string& p) { return Lines{"Exception in " + p}; }, false, 0},
+      // ERROR_BAD_EXE_FORMAT
+      {"not a module", nullptr, true,
+       [](const std::string& p) { return Lines{"Can't load " + p + " Error: 193"}; }, false, 0},
+  };
+  int serial = 0;
+  for (const Case& c : cases) {
+    // A fresh file each time: a module whose loading or freeing faulted stays refused.
+    std::string path = directory.File("WP" + std::to_string(++serial) + ".DLL");
+    if (c.built != nullptr) {
+      CopyModule(c.built, path);
+    } else {
+      directory.Write("WP" + std::to_string(serial) + ".DLL", "just text\r\n");
+    }
+    CollectedReport report;
+    std::unique_ptr<PluginRecord> record = ProbePluginModule(path, report, c.verbose);
+    EXPECT_EQ(report.lines, c.lines(path)) << c.name;
+    ASSERT_EQ(record != nullptr, c.record) << c.name;
+    if (!record) continue;
+    EXPECT_EQ(record->ModulePath(), path) << c.name;
+    EXPECT_EQ(record->IsWin32(), c.isWin32) << c.name;
+  }
+}
+
+TEST(PluginScannerTest, AMissingModuleCannotBeLoaded) {
+  testing_support::TempDir directory;
+  std::string path = directory.File("WPNONE.DLL");
+  CollectedReport report;
+  EXPECT_EQ(ProbePluginModule(path, report, true), nullptr);
+  EXPECT_EQ(report.lines, Lines{"Can't load " + path + " Error: 2"});  // ERROR_FILE_NOT_FOUND
+}
+
+TEST(PluginScannerTest, WhatADirectoryScanReturns) {
+  testing_support::TempDir directory;
+  directory.Write("WPC.TXT", "not probed");
+  std::filesystem::create_directory(directory.File("WPDIR.DLL"));
+  std::string trailing = directory.Path() + "/";
+  struct Case {
+    std::string dir;
+    bool found;
+  };
+  const Case cases[] = {
+      {directory.Path(), true},            // nothing matches: no record, but found
+      {trailing, true},                    // one separator between directory and mask
+      {directory.File("MISSING"), false},  // no such directory
+      {"", false},                         // no directory at all
+  };
+  for (const Case& c : cases) {
+    PluginList list;
+    CollectedReport report;
+    EXPECT_EQ(ScanPluginDirectory(c.dir, kPluginFileMask, list, report, true), c.found) << c.dir;
+    EXPECT_TRUE(list.empty()) << c.dir;
+    EXPECT_TRUE(report.lines.empty()) << c.dir;
+  }
+}
+
+}  // namespace
+}  // namespace quorvex
