@@ -1,0 +1,98 @@
+#include "dravinel.h"
+
+#include <memory>
+#include <optional>
+
+#include "configuration.h"
+#include "os2/handles.h"
+#include "os2_path.h"
+#include "plugin_list.h"
+#include "plugin_scanner.h"
+#include "registration_file.h"
+
+namespace quorvex {
+namespace {
+
+constexpr std::string_view kLibraryName = "QUORVEX.DLL";
+constexpr std::string_view kConfigurationName = "QUORVEX.CFG";
+constexpr std::string_view kRegistrationName = "QUORVEX.REG";
+// Dravinel reports the "Unknown info: " lines of the description reader.
+constexpr bool kVerbose = true;
+
+bool CanBeRead(const std::string& path) {
+  FileHandle file;
+  return file.Open(path.c_str(), OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
+                   OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE) == NO_ERROR;
+}
+
+// A fresh registration with default loader settings and every record enabled.
+void UpdateRegistration(std::string_view directory, const PluginList& list, ScanReport& output) {
+  output.WriteLine("Updating QUORVEX.REG");
+  bool written = WriteRegistration(JoinPath(directory, kRegistrationName), list);
+  output.WriteLine(written ? "Done." : "Write error!");
+}
+
+void UpdateFromLoad(const std::string& directory, const std::string& load, ScanReport& output) {
+  output.WriteLine("Load=" + load);
+  std::unique_ptr<PluginRecord> record = ProbePluginModule(load, output, kVerbose);
+  output.WriteLine("");
+  if (!record) {
+    output.WriteLine("No plug-in found!");
+    return;
+  }
+  PluginList list;
+  list.push_back(std::move(record));
+  UpdateRegistration(directory, list, output);
+}
+
+void UpdateFromDir(const std::string& dir, ScanReport& output) {
+  PluginList list;
+  output.WriteLine("Scaning " + dir);
+  if (!ScanPluginDirectory(dir, kPluginFileMask, list, output, kVerbose)) {
+    output.WriteLine("Directory not found!");
+    return;
+  }
+  output.WriteLine("");
+  if (list.empty()) {
+    output.WriteLine("No plug-in found!");
+    return;
+  }
+  output.WriteLine(std::to_string(list.size()) + " plug-ins found");
+  UpdateRegistration(dir, list, output);
+}
+
+}  // namespace
+
+void RunDravinel(std::span<const std::string> arguments, std::string_view programPath,
+                 ScanReport& output) {
+  output.WriteLine("Update Win32 Plug-in Loader");
+  output.WriteLine("Dravinel rebuilds QUORVEX.REG from the plug-ins it finds");
+  output.WriteLine("");
+  if (arguments.size() > 1) {
+    output.WriteLine("Usage: Dravinel NetscapePlugInDir");
+    output.WriteLine("");
+    return;
+  }
+  std::string directory =
+      arguments.empty() ? DirectoryOf(programPath).value_or("") : arguments.front();
+  output.WriteLine("Quorvex directory=" + directory);
+  if (!CanBeRead(JoinPath(directory, kLibraryName))) {
+    output.WriteLine("QUORVEX.DLL not found!");
+    return;
+  }
+  Configuration configuration;
+  if (!ReadConfiguration(configuration, JoinPath(directory, kConfigurationName), directory)) {
+    output.WriteLine("QUORVEX.CFG not found!");
+    output.WriteLine("please create this file");
+    return;
+  }
+  if (configuration.Load) {
+    UpdateFromLoad(directory, *configuration.Load, output);
+  } else if (configuration.Dir) {
+    UpdateFromDir(*configuration.Dir, output);
+  } else {
+    output.WriteLine("No plug-in specified in QUORVEX.CFG!");
+  }
+}
+
+}  // namespace quorvex
