@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "files.h"
@@ -54,6 +55,14 @@ struct OpenFile {
   bool shared = false;  // takes part in share checks (false for the standard handles)
   dev_t device = 0;
   ino_t inode = 0;
+  // Known at open for the files this layer opens; the standard handles ask on every read.
+  std::optional<bool> regular;
+  off_t sizeWhenOpened = 0;
+  // Reads, writes and moves of the file pointer, one at a time, keep position true.
+  std::mutex io;
+  // The file pointer of a regular file, kept so that moving it where it already is needs no
+  // host call; -1 where it is not kept.
+  off_t position = -1;
 };
 
 // Whether a handle opened with share mode `share` denies another open for `access`.
@@ -222,6 +231,39 @@ std::shared_ptr<OpenFile> FindFile(HFILE handle) {
   return Handles().Find(handle);
 }
 
+// ERROR_ACCESS_DENIED for an existing file that may not be opened so: a directory, or a
+// read-only file to be written or replaced.
+APIRET RefusedAccess(const struct stat& info, ULONG access, bool replace) {
+  if (S_ISDIR(info.st_mode)) return ERROR_ACCESS_DENIED;
+  if ((access != OPEN_ACCESS_READONLY || replace) && IsReadOnlyMode(info.st_mode)) {
+    return ERROR_ACCESS_DENIED;
+  }
+  return NO_ERROR;
+}
+
+// Gives an open descriptor (described by opened) a handle, unless the sharing of the file
+// forbids it; a file created by this open goes again then.
+APIRET AddOpenFile(int descriptor, const struct stat& opened, ULONG access, ULONG share,
+                   const std::string& host, bool created, ULONG action, PHFILE phf,
+                   PULONG pulAction) {
+  auto file = std::make_shared<OpenFile>(descriptor, true, access, share);
+  file->shared = true;
+  file->device = opened.st_dev;
+  file->inode = opened.st_ino;
+  file->regular = S_ISREG(opened.st_mode);
+  file->sizeWhenOpened = opened.st_size;
+  if (S_ISREG(opened.st_mode)) file->position = 0;
+  HFILE handle = 0;
+  if (APIRET error = Handles().Add(file, &handle); error != NO_ERROR) {
+    file.reset();
+    if (created) unlink(host.c_str());
+    return error;
+  }
+  *phf = handle;
+  *pulAction = action;
+  return NO_ERROR;
+}
+
 }  // namespace
 
 bool IsOpenInProcess(dev_t device, ino_t inode) {
@@ -254,24 +296,42 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
     return ERROR_INVALID_PARAMETER;
   }
 
+  int extraFlags = 0;
+  if ((fsOpenMode & OPEN_FLAGS_WRITE_THROUGH) != 0) extraFlags |= O_DSYNC;
+
+  if (existsAction == OPEN_ACTION_OPEN_IF_EXISTS) {
+    // Most opens name an existing file as written: it is opened at once and checked by its
+    // descriptor, and only a name that fails that way is looked up component by component.
+    os2host::HostPath written = os2host::WrittenPath(pszFileName);
+    if (written.error != NO_ERROR) return written.error;
+    int descriptor = OpenDescriptor(written.path, HostAccessFlags(access) | extraFlags);
+    if (descriptor >= 0) {
+      struct stat opened;
+      APIRET refused = fstat(descriptor, &opened) != 0 ? ErrorFromErrno(errno)
+                                                       : RefusedAccess(opened, access, false);
+      if (refused != NO_ERROR) {
+        close(descriptor);
+        return refused;
+      }
+      return AddOpenFile(descriptor, opened, access, share, written.path, false, FILE_EXISTED, phf,
+                         pulAction);
+    }
+  }
+
   os2host::HostPath resolved = os2host::ResolvePath(pszFileName);
   if (resolved.error != NO_ERROR) return resolved.error;
   const std::string& host = resolved.path;
-
-  int extraFlags = 0;
-  if ((fsOpenMode & OPEN_FLAGS_WRITE_THROUGH) != 0) extraFlags |= O_DSYNC;
 
   struct stat existing;
   int descriptor = -1;
   ULONG action = 0;
   bool created = false;
   if (stat(host.c_str(), &existing) == 0) {
-    if (S_ISDIR(existing.st_mode)) return ERROR_ACCESS_DENIED;
-    if (existsAction == OPEN_ACTION_FAIL_IF_EXISTS) return ERROR_OPEN_FAILED;
-    bool replace = existsAction == OPEN_ACTION_REPLACE_IF_EXISTS;
-    if ((access != OPEN_ACCESS_READONLY || replace) && IsReadOnlyMode(existing.st_mode)) {
-      return ERROR_ACCESS_DENIED;
+    if (existsAction == OPEN_ACTION_FAIL_IF_EXISTS) {
+      return S_ISDIR(existing.st_mode) ? ERROR_ACCESS_DENIED : ERROR_OPEN_FAILED;
     }
+    bool replace = existsAction == OPEN_ACTION_REPLACE_IF_EXISTS;
+    if (APIRET error = RefusedAccess(existing, access, replace); error != NO_ERROR) return error;
     if (APIRET error = Handles().CheckSharing(existing.st_dev, existing.st_ino, access, share);
         error != NO_ERROR) {
       return error;
@@ -309,26 +369,14 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
       return failure;
     }
   }
-
-  auto file = std::make_shared<OpenFile>(descriptor, true, access, share);
   struct stat opened;
   if (fstat(descriptor, &opened) != 0) {
     int error = errno;
+    close(descriptor);
     if (created) unlink(host.c_str());
     return ErrorFromErrno(error);
   }
-  file->shared = true;
-  file->device = opened.st_dev;
-  file->inode = opened.st_ino;
-  HFILE handle = 0;
-  if (APIRET error = Handles().Add(file, &handle); error != NO_ERROR) {
-    file.reset();
-    if (created) unlink(host.c_str());
-    return error;
-  }
-  *phf = handle;
-  *pulAction = action;
-  return NO_ERROR;
+  return AddOpenFile(descriptor, opened, access, share, host, created, action, phf, pulAction);
 }
 
 OS2API APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual) {
@@ -339,8 +387,12 @@ OS2API APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual
   if (!file->MayRead()) return ERROR_ACCESS_DENIED;
   if (cbRead == 0) return NO_ERROR;
   if (pBuffer == nullptr) return ERROR_INVALID_PARAMETER;
-  struct stat info;
-  bool regular = fstat(file->descriptor, &info) == 0 && S_ISREG(info.st_mode);
+  std::lock_guard lock(file->io);
+  bool regular = file->regular.value_or(false);
+  if (!file->regular) {
+    struct stat info;
+    regular = fstat(file->descriptor, &info) == 0 && S_ISREG(info.st_mode);
+  }
   char* buffer = static_cast<char*>(pBuffer);
   ULONG total = 0;
   while (total < cbRead) {
@@ -353,6 +405,14 @@ OS2API APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual
     if (count == 0) break;  // end of file
     total += ULONG(count);
     if (!regular) break;  // devices and pipes deliver what they have
+    if (file->position >= 0) {
+      file->position += count;
+      // A read that stops short at the size the file had when opened has met its end; files
+      // of size 0 may be generated ones that deliver a piece at a time, so they read on.
+      if (total < cbRead && file->sizeWhenOpened > 0 && file->position >= file->sizeWhenOpened) {
+        break;
+      }
+    }
   }
   *pcbActual = total;
   return NO_ERROR;
@@ -366,6 +426,7 @@ OS2API APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, PULONG p
   if (!file->MayWrite()) return ERROR_ACCESS_DENIED;
   if (cbWrite == 0) return NO_ERROR;
   if (pBuffer == nullptr) return ERROR_INVALID_PARAMETER;
+  std::lock_guard lock(file->io);
   const char* buffer = static_cast<const char*>(pBuffer);
   ULONG total = 0;
   while (total < cbWrite) {
@@ -382,6 +443,7 @@ OS2API APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, PULONG p
       break;
     }
     total += ULONG(count);
+    if (file->position >= 0) file->position += count;
   }
   *pcbActual = total;
   return NO_ERROR;
@@ -405,8 +467,12 @@ OS2API APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PULONG ibActual)
     default:
       return ERROR_INVALID_FUNCTION;
   }
-  off_t position = lseek(file->descriptor, off_t(ib), whence);
+  std::lock_guard lock(file->io);
+  off_t position = whence == SEEK_SET && file->position == off_t(ib)
+                       ? file->position
+                       : lseek(file->descriptor, off_t(ib), whence);
   if (position < 0) return errno == EINVAL ? ERROR_NEGATIVE_SEEK : ErrorFromErrno(errno);
+  if (file->position >= 0) file->position = position;
   if (ibActual != nullptr) *ibActual = ULONG(position);
   return NO_ERROR;
 }

@@ -146,6 +146,15 @@ bool NameOrder(const FoundEntry& a, const FoundEntry& b) {
   return a.name < b.name;
 }
 
+// False when an entry known to be a directory, or known not to be one, cannot qualify: the
+// host names the kind of most entries as it lists them, which spares asking for the rest.
+bool KindMayQualify(unsigned char type, ULONG flAttribute) {
+  if (type == DT_UNKNOWN || type == DT_LNK) return true;  // a link is what it points at
+  bool mayBeDirectory = (flAttribute & FILE_DIRECTORY) != 0;
+  bool mustBeDirectory = ((flAttribute >> 8) & FILE_DIRECTORY) != 0;
+  return type == DT_DIR ? mayBeDirectory : !mustBeDirectory;
+}
+
 // Lists the entries of hostDirectory that match pattern and flAttribute, in name order.
 APIRET Collect(const std::string& hostDirectory, const std::string& pattern, ULONG flAttribute,
                std::vector<FoundEntry>* entries) {
@@ -154,11 +163,14 @@ APIRET Collect(const std::string& hostDirectory, const std::string& pattern, ULO
   std::vector<std::string> names;
   while (dirent* entry = readdir(listing)) {
     std::string name = entry->d_name;
-    if (name != "." && name != ".." && MatchesPattern(name, pattern)) names.push_back(name);
+    if (name != "." && name != ".." && KindMayQualify(entry->d_type, flAttribute) &&
+        MatchesPattern(name, pattern)) {
+      names.push_back(name);
+    }
   }
   closedir(listing);
   // A directory other than the root of a drive lists itself and its parent.
-  if (!os2host::IsDriveRoot(hostDirectory)) {
+  if (KindMayQualify(DT_DIR, flAttribute) && !os2host::IsDriveRoot(hostDirectory)) {
     if (MatchesPattern(".", pattern)) names.push_back(".");
     if (MatchesPattern("..", pattern)) names.push_back("..");
   }

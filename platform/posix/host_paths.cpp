@@ -218,6 +218,12 @@ std::string Os2Form(const DriveMap& map, const std::string& hostPath) {
   return os2;
 }
 
+// The host path, or ERROR_FILENAME_EXCED_RANGE when its full OS/2 form is too long.
+HostPath WithinLimit(const DriveMap& map, std::string host) {
+  if (Os2Form(map, host).size() >= CCHMAXPATH) return {"", ERROR_FILENAME_EXCED_RANGE};
+  return {std::move(host), NO_ERROR};
+}
+
 std::string CurrentDirectoryOf(const DriveMap& map, ULONG drive) {
   const std::string& root = map.roots[drive - 1];
   if (root.empty()) return std::string();
@@ -234,6 +240,45 @@ std::string CurrentDirectoryOf(const DriveMap& map, ULONG drive) {
     return remembered;
   }
   return root;
+}
+
+// The host path of an OS/2 path with its components as written; the limit of the full name is
+// left to the caller.
+APIRET WrittenHostPath(const DriveMap& map, std::string_view os2Path, std::string* host) {
+  if (os2Path.empty()) return ERROR_FILE_NOT_FOUND;
+  if (os2Path.size() >= CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
+  std::string root = "/";
+  std::string base;
+  std::string_view rest = os2Path;
+  if (rest.size() >= 2 && rest[1] == ':') {
+    if (!IsAsciiLetter(rest[0])) return ERROR_INVALID_DRIVE;
+    ULONG drive = ULONG(AsciiUpper(rest[0]) - 'A' + 1);
+    root = map.roots[drive - 1];
+    if (root.empty()) return ERROR_INVALID_DRIVE;
+    rest.remove_prefix(2);
+    bool rooted = !rest.empty() && IsSeparator(rest[0]);
+    // Without a leading separator the path continues the current directory of that drive.
+    base = rooted ? root : CurrentDirectoryOf(map, drive);
+  } else if (rest[0] == '/') {
+    base = "/";  // a host path
+  } else {
+    std::string working = CurrentWorkingDirectory();
+    if (ULONG drive = DriveOf(map, working, nullptr); drive != 0) root = map.roots[drive - 1];
+    base = rest[0] == '\\' ? root : working;
+  }
+
+  std::vector<std::string> components;
+  SplitComponents(root, components, 0);
+  size_t rootCount = components.size();
+  components.clear();
+  SplitComponents(base, components, 0);
+  if (components.size() < rootCount) rootCount = components.size();
+  if (APIRET error = SplitComponents(rest, components, rootCount); error != NO_ERROR) {
+    return error;
+  }
+  *host = "/";
+  for (const std::string& component : components) *host = JoinHost(*host, component);
+  return NO_ERROR;
 }
 
 }  // namespace
@@ -298,40 +343,25 @@ void RememberDriveDirectory(ULONG drive, const std::string& hostDirectory) {
   RememberedDirectories()[drive - 1] = hostDirectory;
 }
 
-HostPath ResolvePath(std::string_view os2Path) {
-  if (os2Path.empty()) return {"", ERROR_FILE_NOT_FOUND};
-  if (os2Path.size() >= CCHMAXPATH) return {"", ERROR_FILENAME_EXCED_RANGE};
+HostPath WrittenPath(std::string_view os2Path) {
   std::shared_ptr<const DriveMap> map = Drives();
-  std::string root = "/";
-  std::string base;
-  std::string_view rest = os2Path;
-  if (rest.size() >= 2 && rest[1] == ':') {
-    if (!IsAsciiLetter(rest[0])) return {"", ERROR_INVALID_DRIVE};
-    ULONG drive = ULONG(AsciiUpper(rest[0]) - 'A' + 1);
-    root = map->roots[drive - 1];
-    if (root.empty()) return {"", ERROR_INVALID_DRIVE};
-    rest.remove_prefix(2);
-    bool rooted = !rest.empty() && IsSeparator(rest[0]);
-    // Without a leading separator the path continues the current directory of that drive.
-    base = rooted ? root : CurrentDirectoryOf(*map, drive);
-  } else if (rest[0] == '/') {
-    base = "/";  // a host path
-  } else {
-    std::string working = CurrentWorkingDirectory();
-    if (ULONG drive = DriveOf(*map, working, nullptr); drive != 0) root = map->roots[drive - 1];
-    base = rest[0] == '\\' ? root : working;
-  }
+  std::string host;
+  if (APIRET error = WrittenHostPath(*map, os2Path, &host); error != NO_ERROR) return {"", error};
+  return WithinLimit(*map, std::move(host));
+}
 
-  std::vector<std::string> components;
-  SplitComponents(root, components, 0);
-  size_t rootCount = components.size();
-  components.clear();
-  SplitComponents(base, components, 0);
-  if (components.size() < rootCount) rootCount = components.size();
-  if (APIRET error = SplitComponents(rest, components, rootCount); error != NO_ERROR) {
+HostPath ResolvePath(std::string_view os2Path) {
+  std::shared_ptr<const DriveMap> map = Drives();
+  std::string written;
+  if (APIRET error = WrittenHostPath(*map, os2Path, &written); error != NO_ERROR) {
     return {"", error};
   }
-
+  // Where every component exists as written each one is its own exact match: one lstat settles
+  // what a look-up per component would.
+  struct stat info;
+  if (lstat(written.c_str(), &info) == 0) return WithinLimit(*map, std::move(written));
+  std::vector<std::string> components;
+  SplitComponents(written, components, 0);
   std::string host = "/";
   bool exists = true;
   for (const std::string& component : components) {
@@ -339,8 +369,7 @@ HostPath ResolvePath(std::string_view os2Path) {
     if (exists) name = MatchComponent(host, name, &exists);
     host = JoinHost(host, name);
   }
-  if (Os2Form(*map, host).size() >= CCHMAXPATH) return {"", ERROR_FILENAME_EXCED_RANGE};
-  return {host, NO_ERROR};
+  return WithinLimit(*map, std::move(host));
 }
 
 std::string Os2FormOf(const std::string& hostPath) {

@@ -30,6 +30,10 @@ struct HostPath {
 // full OS/2 form reaches 260 characters or a component exceeds 255.
 HostPath ResolvePath(std::string_view os2Path);
 
+// The host file name of an OS/2 path with every component as written, without look-ups: what
+// ResolvePath gives whenever that name exists. Same errors as ResolvePath.
+HostPath WrittenPath(std::string_view os2Path);
+
 // The OS/2 form of a host file name: "X:\..." under a mapped drive (the longest root wins), the
 // host name otherwise.
 std::string Os2FormOf(const std::string& hostPath);
