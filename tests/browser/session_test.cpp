@@ -1,13 +1,12 @@
 // The browser stand-in as a user runs it: a plug-in directory, a page, the printed events.
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
 
 #include "plugin_record.h"
 #include "registration_file.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -16,20 +15,13 @@ using testing_support::TempDir;
 
 struct MinibrowserRun {
   int status;
-  std::string output;
+  std::string output;  // standard output, then standard error
 };
 
-MinibrowserRun RunMinibrowser(const std::string& arguments) {
-  std::string command = std::string(MINIBROWSER_PATH) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  MinibrowserRun run{-1, ""};
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+MinibrowserRun RunMinibrowser(const std::vector<std::string>& arguments) {
+  testing_support::ProgramRun run =
+      testing_support::RunProgram(MINIBROWSER_PATH, arguments, QUORVEX_SOURCE_DIR);
+  return {run.status, run.screen + run.errors};
 }
 
 TEST(MinibrowserSession, LoadsTheLibraryOpensThePageAndShutsDown) {
@@ -39,7 +31,7 @@ TEST(MinibrowserSession, LoadsTheLibraryOpensThePageAndShutsDown) {
   plugins.Write("README.DLL", "not a module");
   std::string page = plugins.Write("page.html", "<html><body>text</body></html>");
 
-  MinibrowserRun run = RunMinibrowser("--plugins " + plugins.Path() + " " + page);
+  MinibrowserRun run = RunMinibrowser({"--plugins", plugins.Path(), page});
   EXPECT_EQ(run.status, 0) << run.output;
   const char* expectedInOrder[] = {
       "Skipped ",
@@ -87,8 +79,7 @@ TEST(MinibrowserSession, SamplePageRunsTheSamplePluginsThroughTheLibrary) {
   }
   ASSERT_TRUE(quorvex::WriteRegistration(plugins.File("WIN32/QUORVEX.REG"), list));
 
-  MinibrowserRun run = RunMinibrowser("--plugins " + plugins.Path() + " " +
-                                      QUORVEX_SOURCE_DIR "/samples/pages/welcome.html");
+  MinibrowserRun run = RunMinibrowser({"--plugins", plugins.Path(), "samples/pages/welcome.html"});
   EXPECT_EQ(run.status, 0) << run.output;
   for (const char* expected :
        {"NP_GetPluginData: plugin/win32|application/x-quorvex-stream|application/x-quorvex-caller",
@@ -113,11 +104,10 @@ TEST(MinibrowserSession, SamplePageRunsTheSamplePluginsThroughTheLibrary) {
 }
 
 TEST(MinibrowserSession, UsageAndMissingPage) {
-  EXPECT_EQ(RunMinibrowser("").status, 2);
-  EXPECT_EQ(RunMinibrowser("--bogus x.html").status, 2);
+  EXPECT_EQ(RunMinibrowser({}).status, 2);
+  EXPECT_EQ(RunMinibrowser({"--bogus", "x.html"}).status, 2);
   TempDir plugins;
-  MinibrowserRun missing =
-      RunMinibrowser("--plugins " + plugins.Path() + " " + plugins.File("none.html"));
+  MinibrowserRun missing = RunMinibrowser({"--plugins", plugins.Path(), plugins.File("none.html")});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.output.find("Cannot open page"), std::string::npos) << missing.output;
 }

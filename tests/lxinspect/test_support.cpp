@@ -1,14 +1,12 @@
 #include "test_support.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "support/run_program.h"
 
 namespace lxtest {
 
@@ -61,34 +59,9 @@ ProgramResult RunInProcess(ProgramEntry program, const std::vector<std::string>&
 
 ProgramResult RunProgram(const std::string& name, const std::vector<std::string>& parameters,
                          const std::string& directory) {
-  TempDirectory capture;
-  const std::string outPath = capture.Path() + "/out";
-  const std::string errPath = capture.Path() + "/err";
-  const std::string program = std::string(QUORVEX_BIN_DIR) + "/" + name;
-  const pid_t child = fork();
-  if (child == 0) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& parameter : parameters) {
-      argv.push_back(const_cast<char*>(parameter.c_str()));
-    }
-    argv.push_back(nullptr);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-        chdir(directory.c_str()) != 0) {
-      _exit(127);
-    }
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ProgramResult result;
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.screen = ReadFile(outPath);
-  result.errors = ReadFile(errPath);
-  return result;
+  testing_support::ProgramRun run =
+      testing_support::RunProgram(std::string(QUORVEX_BIN_DIR) + "/" + name, parameters, directory);
+  return {run.status, run.screen, run.errors};
 }
 
 std::string ReadFile(const std::string& path) {

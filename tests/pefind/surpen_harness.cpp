@@ -1,9 +1,6 @@
 #include "surpen_harness.h"
 
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +8,7 @@
 #include <stdexcept>
 
 #include "os2/doscalls.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "surpen.h"
 
@@ -28,33 +26,12 @@ SurpenResult RunSurpen(const std::vector<std::string>& parameters) {
 
 SurpenResult RunSurpenProgram(const std::vector<std::string>& parameters,
                               const std::string& directory) {
-  testing_support::TempDir capture;
-  const std::string outPath = capture.File("out");
-  const std::string errPath = capture.File("err");
-  const std::string program = std::string(QUORVEX_BIN_DIR) + "/surpen";
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& parameter : parameters) {
-    argv.push_back(const_cast<char*>(parameter.c_str()));
-  }
-  argv.push_back(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-        chdir(directory.c_str()) != 0) {
-      _exit(127);
-    }
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
+  testing_support::ProgramRun run =
+      testing_support::RunProgram(std::string(QUORVEX_BIN_DIR) + "/surpen", parameters, directory);
   SurpenResult result;
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.screen = capture.Read("out");
-  result.errors = capture.Read("err");
+  result.status = run.status;
+  result.screen = run.screen;
+  result.errors = run.errors;
   return result;
 }
 
