@@ -40,6 +40,7 @@ void Destroy(HWND hwnd) {
     if (candidate != nullptr && candidate->owner == hwnd && candidate->parent != hwnd)
       Destroy(other);
   }
+  if (FindWindow(hwnd) == nullptr) return;  // an owned window's WM_DESTROY took it along
   std::vector<HWND> children = FindWindow(hwnd)->children;
   for (HWND child : children) Destroy(child);
   LoseFocus(hwnd);
