@@ -35,6 +35,10 @@ struct HostFileInfo {
 // Reads the information of a path (links followed; a dangling link describes itself).
 // Returns 0 or the host error number.
 int QueryHostFileInfo(const std::string& hostPath, HostFileInfo* info);
+// The same for the entry name of an open directory (or of the working directory for AT_FDCWD)
+// whose full host path is hostPath: the host looks up one name instead of a whole path.
+int QueryHostFileInfo(int directory, const char* name, const std::string& hostPath,
+                      HostFileInfo* info);
 // Reads the information of an open descriptor.
 int QueryHostFileInfo(int descriptor, HostFileInfo* info);
 

@@ -63,13 +63,18 @@ bool IsUnsupported(int error) {
 }  // namespace
 
 int QueryHostFileInfo(const std::string& hostPath, HostFileInfo* info) {
+  return QueryHostFileInfo(AT_FDCWD, hostPath.c_str(), hostPath, info);
+}
+
+int QueryHostFileInfo(int directory, const char* name, const std::string& hostPath,
+                      HostFileInfo* info) {
   struct statx host;
   unsigned mask = STATX_BASIC_STATS | STATX_BTIME;
   bool link = false;
-  if (statx(AT_FDCWD, hostPath.c_str(), AT_NO_AUTOMOUNT, mask, &host) != 0) {
+  if (statx(directory, name, AT_NO_AUTOMOUNT, mask, &host) != 0) {
     int error = errno;
-    if (error != ENOENT || statx(AT_FDCWD, hostPath.c_str(), AT_NO_AUTOMOUNT | AT_SYMLINK_NOFOLLOW,
-                                 mask, &host) != 0) {
+    if (error != ENOENT ||
+        statx(directory, name, AT_NO_AUTOMOUNT | AT_SYMLINK_NOFOLLOW, mask, &host) != 0) {
       return error;
     }
     link = true;  // a dangling symbolic link

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -168,7 +169,6 @@ APIRET Collect(const std::string& hostDirectory, const std::string& pattern, ULO
       names.push_back(name);
     }
   }
-  closedir(listing);
   // A directory other than the root of a drive lists itself and its parent.
   if (KindMayQualify(DT_DIR, flAttribute) && !os2host::IsDriveRoot(hostDirectory)) {
     if (MatchesPattern(".", pattern)) names.push_back(".");
@@ -178,11 +178,16 @@ APIRET Collect(const std::string& hostDirectory, const std::string& pattern, ULO
     std::string path = name == "."    ? hostDirectory
                        : name == ".." ? HostParent(hostDirectory)
                                       : JoinHost(hostDirectory, name);
+    bool listed = name != "." && name != "..";
     FoundEntry found{name, {}};
-    if (os2files::QueryHostFileInfo(path, &found.info) != 0) continue;  // vanished meanwhile
+    if (os2files::QueryHostFileInfo(listed ? dirfd(listing) : AT_FDCWD,
+                                    listed ? name.c_str() : path.c_str(), path, &found.info) != 0) {
+      continue;  // vanished meanwhile
+    }
     if (!AttributesQualify(found.info.attributes, flAttribute)) continue;
     entries->push_back(std::move(found));
   }
+  closedir(listing);
   std::sort(entries->begin(), entries->end(), NameOrder);
   return NO_ERROR;
 }
