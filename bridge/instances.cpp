@@ -54,7 +54,7 @@ NPError CreateSettingsInstance(NPMIMEType type, NPP instance, uint16_t mode, int
     return NPERR_MODULE_LOAD_FAILED_ERROR;
   }
   int16_t error = 0;
-  std::unique_ptr<SettingsApplication> object(
+  std::unique_ptr<SettingsObject> object(
       library.settingsFactory(&error, type, instance, mode, argc, argn, argv, saved));
   if (object == nullptr || error != 0) {
     std::string line = "Quorvex settings failed!";
@@ -147,6 +147,16 @@ NPError NPP_Destroy(NPP instance, NPSavedData** save) {
   }
   if (library.modules.RemoveInstance(*module, instance) == 0) ReleaseModule(*module, false);
   return result;
+}
+
+bool DisownSettingsObject(SettingsObject* object) {
+  for (auto& module : TheLibrary().modules.Modules()) {
+    if (module->IsSettings() && module->Settings.get() == object) {
+      (void)module->Settings.release();
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace quorvex

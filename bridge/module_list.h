@@ -31,7 +31,7 @@ struct LoadedModule {
 
   std::optional<std::string> Name;  // the path as loaded
   HMODULE Handle = NULLHANDLE;
-  std::unique_ptr<SettingsApplication> Settings;
+  std::unique_ptr<SettingsObject> Settings;
   std::vector<InstanceRecord> Instances;
   NPPluginFuncs Entries{};  // as the module's NP_GetEntryPoints filled them
 };

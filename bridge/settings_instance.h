@@ -1,14 +1,15 @@
-// The object behind a settings instance: the library's own window inside the page. The
-// windowing layer provides it through a factory registered when the library is attached.
+// The object behind a settings instance as the bridge drives it: the library's own window inside
+// the page. The windowing layer's applications implement it and are made by a factory
+// registered when the library is attached.
 #pragma once
 
 #include "npapi/npapi.h"
 
 namespace quorvex {
 
-class SettingsApplication {
+class SettingsObject {
  public:
-  virtual ~SettingsApplication() = default;
+  virtual ~SettingsObject() = default;
   virtual NPError Destroy(NPSavedData** save) = 0;
   virtual NPError SetWindow(NPWindow* window) = 0;
   virtual NPError NewStream(NPMIMEType type, NPStream* stream, NPBool seekable,
@@ -23,8 +24,8 @@ class SettingsApplication {
 };
 
 // Makes the settings object of a new instance; may set *error.
-using SettingsFactory = SettingsApplication* (*)(int16_t* error, NPMIMEType type, NPP instance,
-                                                 uint16_t mode, int16_t argc, char* argn[],
-                                                 char* argv[], NPSavedData* saved);
+using SettingsFactory = SettingsObject* (*)(int16_t* error, NPMIMEType type, NPP instance,
+                                            uint16_t mode, int16_t argc, char* argn[], char* argv[],
+                                            NPSavedData* saved);
 
 }  // namespace quorvex

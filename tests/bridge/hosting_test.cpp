@@ -192,12 +192,22 @@ TEST(Hosting, ModulesThatCannotServeFallBack) {
       testing::internal::CaptureStderr();
       session.Start();
       NPP_t instance{};
-      EXPECT_EQ(session.New(&instance, c.type), NPERR_MODULE_LOAD_FAILED_ERROR) << name;
+      // With the fallback the library's own settings window takes the instance.
+      EXPECT_EQ(session.New(&instance, c.type),
+                settingsOnError ? NPERR_NO_ERROR : NPERR_MODULE_LOAD_FAILED_ERROR)
+          << name;
+      if (settingsOnError) {
+        EXPECT_EQ(session.Destroy(&instance), NPERR_NO_ERROR) << name;
+      }
       testing::internal::GetCapturedStderr();
       std::string log = session.Log();
       size_t position = 0;
       std::vector<std::string> lines = c.logLines;
-      if (settingsOnError) lines.push_back("Loading Quorvex plug-in");
+      if (settingsOnError) {
+        lines.push_back("Loading Quorvex plug-in");
+        lines.push_back("Quorvex settings loaded");
+        lines.push_back("Quorvex settings destroyed");
+      }
       for (const std::string& line : lines) {
         size_t found = log.find(expand(line), position);
         ASSERT_NE(found, std::string::npos) << name << ": no \"" << expand(line) << "\" in\n"
@@ -207,11 +217,11 @@ TEST(Hosting, ModulesThatCannotServeFallBack) {
       std::vector<std::string> boxes = session.Boxes();
       std::vector<std::string> expected;
       for (const std::string& box : c.boxes) expected.push_back(expand(box));
-      if (settingsOnError) expected.push_back("Quorvex: Quorvex Plug-in Settings not implemented");
       ASSERT_EQ(boxes.size(), expected.size()) << name;
       for (size_t i = 0; i < boxes.size(); ++i)
         EXPECT_EQ(boxes[i].substr(0, expected[i].size()), expected[i]) << name;
-      EXPECT_EQ(Count(log, "NPP_New: "), 0u) << name << ": a failed module never sees NPP_New";
+      EXPECT_EQ(Count(log, "NPP_New: "), settingsOnError ? 1u : 0u)
+          << name << ": a failed module never sees NPP_New; only a settings instance is traced";
     }
   }
 }
@@ -323,14 +333,17 @@ TEST(Hosting, PluginsSwitchedOffFallBackSilently) {
 TEST(Hosting, OwnTypeIsASettingsInstanceUnlessLoadIsSet) {
   for (const char* type : {"plugin/win32", "PLUGIN/Win32", static_cast<const char*>(nullptr)}) {
     HostingSession session("DIR=WIN32\r\n", {{kRecord, "plugin/win32"}});
-    testing::internal::CaptureStderr();
     session.Start();
     NPP_t instance{};
-    EXPECT_EQ(session.New(&instance, type), NPERR_MODULE_LOAD_FAILED_ERROR);
-    testing::internal::GetCapturedStderr();
-    ASSERT_EQ(session.Boxes().size(), 1u);
-    EXPECT_EQ(session.Boxes()[0], "Quorvex: Quorvex Plug-in Settings not implemented");
-    EXPECT_EQ(session.Log(), "");
+    EXPECT_EQ(session.New(&instance, type), NPERR_NO_ERROR) << S(type);
+    EXPECT_NE(instance.pdata, nullptr) << S(type);
+    EXPECT_TRUE(session.Boxes().empty()) << S(type);
+    EXPECT_EQ(session.Log(), "Quorvex settings loaded\r\n1) NPP_New: PlugInType=" +
+                                 std::string(type != nullptr ? type : "") + " Mode=0x1 ArgC=0\r\n")
+        << S(type);
+    EXPECT_EQ(session.Destroy(&instance), NPERR_NO_ERROR) << S(type);
+    EXPECT_EQ(instance.pdata, nullptr) << S(type);
+    EXPECT_TRUE(session.Recorded().empty()) << S(type) << ": the LOAD-less own type loads nothing";
   }
   HostingSession load("LOAD=" + Os2PathFromHost(kRecord) + "\r\n");
   load.Start();

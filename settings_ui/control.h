@@ -1,0 +1,25 @@
+// A wrapper of a control: created by the program, or attached by id to a control of a dialog.
+#pragma once
+
+#include <string>
+
+#include "window_object.h"
+
+namespace quorvex {
+
+class Control : public WindowObject {
+ public:
+  using WindowObject::WindowObject;
+
+  // Creates the control of a system class below parentWindow (owned by it) at the attributes'
+  // place and style; false when it fails.
+  bool Create(HWND parentWindow, PCSZ systemClass, const char* text);
+  // Takes over the control with the attributes' id in the parent's window; its place and size
+  // are read from the window.
+  bool Attach();
+
+ private:
+  bool TakeOver(HWND window);
+};
+
+}  // namespace quorvex

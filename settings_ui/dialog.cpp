@@ -1,0 +1,88 @@
+#include "dialog.h"
+
+#include <algorithm>
+
+#include "window_procedures.h"
+
+namespace quorvex {
+
+Dialog::Dialog(WindowObject* parent, HMODULE module, ULONG templateId, bool centred)
+    : WindowObject(parent, {0, templateId, 0, 0, 0, 0, module}),
+      templateId_(templateId),
+      centred_(centred) {}
+
+bool Dialog::Load(HWND parentWindow, HWND ownerWindow) {
+  HWND window = NULLHANDLE;
+  {
+    CreationSlot slot(this);
+    window = WinLoadDlg(parentWindow, ownerWindow, LayerDialogProcedure, attributes_.module,
+                        templateId_, nullptr);
+  }
+  if (window == NULLHANDLE) return false;
+  if (Handle() != window) Bind(window);
+  OwnWindow();
+  if (centred_) Centre(ownerWindow);
+  SetUp();
+  return true;
+}
+
+ULONG Dialog::Execute() {
+  HWND owner = Parent() != nullptr ? Parent()->Handle() : HWND_DESKTOP;
+  if (!Load(HWND_DESKTOP, owner)) return DID_ERROR;
+  HWND window = Handle();
+  ULONG result = WinProcessDlg(window);
+  Release();
+  WinDestroyWindow(window);
+  return result;
+}
+
+bool Dialog::CreateModeless(HWND parentWindow) {
+  if (!Load(parentWindow, parentWindow)) return false;
+  WinShowWindow(Handle(), TRUE);
+  return true;
+}
+
+void Dialog::End(ULONG result) {
+  WinDismissDlg(Handle(), result);
+}
+
+const HandlerTable& Dialog::ClassHandlers() {
+  static const HandlerEntry entries[] = {
+      On(ChildKey(DID_OK), &Dialog::OnOk),
+      On(ChildKey(DID_CANCEL), &Dialog::OnCancel),
+  };
+  static const HandlerTable table{&WindowObject::ClassHandlers(), entries};
+  return table;
+}
+
+MRESULT Dialog::SystemDefault(const MessageRecord& message) {
+  return WinDefDlgProc(message.window, message.msg, message.mp1, message.mp2);
+}
+
+void Dialog::OnOk(MessageRecord&) {
+  End(DID_OK);
+}
+
+void Dialog::OnCancel(MessageRecord&) {
+  End(DID_CANCEL);
+}
+
+// Over the middle of the owner, moved back inside the screen where it would leave it.
+void Dialog::Centre(HWND ownerWindow) {
+  SWP dialog{}, owner{};
+  if (!WinQueryWindowPos(Handle(), &dialog)) return;
+  LONG screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  LONG screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  POINTL centre{screenWidth / 2, screenHeight / 2};
+  if (ownerWindow != HWND_DESKTOP && WinQueryWindowPos(ownerWindow, &owner)) {
+    centre = {owner.cx / 2, owner.cy / 2};
+    WinMapWindowPoints(ownerWindow, HWND_DESKTOP, &centre, 1);
+  }
+  LONG x =
+      std::clamp(centre.x - dialog.cx / 2, LONG(0), std::max(LONG(0), screenWidth - dialog.cx));
+  LONG y =
+      std::clamp(centre.y - dialog.cy / 2, LONG(0), std::max(LONG(0), screenHeight - dialog.cy));
+  WinSetWindowPos(Handle(), NULLHANDLE, x, y, 0, 0, SWP_MOVE);
+}
+
+}  // namespace quorvex

@@ -1,0 +1,69 @@
+#include "plugin_window.h"
+
+#include "window_procedures.h"
+
+namespace quorvex {
+namespace {
+
+thread_local HAB anchorBlock = NULLHANDLE;
+
+}  // namespace
+
+HAB LayerAnchorBlock() {
+  return anchorBlock;
+}
+
+PluginWindow::PluginWindow(NPP instance, HWND window, LONG x, LONG y, LONG width, LONG height)
+    : Window(nullptr, {0, 0, x, y, width, height, NULLHANDLE}),
+      instance_(instance),
+      browserWindow_(window) {}
+
+bool PluginWindow::Attach(HWND window) {
+  if (window == Handle()) return true;
+  Release();
+  if (!Subclass(window, LayerWindowProcedure)) return false;
+  // Controls made in the old window move along.
+  for (const auto& child : Children()) {
+    if (child->Handle() != NULLHANDLE && WinQueryWindow(child->Handle(), QW_PARENT) != window)
+      WinSetParent(child->Handle(), window, FALSE);
+  }
+  browserWindow_ = window;
+  anchorBlock = WinQueryAnchorBlock(window);
+  SetUp();
+  return true;
+}
+
+const HandlerTable& PluginWindow::ClassHandlers() {
+  static const HandlerEntry entries[] = {
+      On(WM_REALIZEPALETTE, &PluginWindow::OnRealizePalette),
+  };
+  static const HandlerTable table{&Window::ClassHandlers(), entries};
+  return table;
+}
+
+void PluginWindow::OnRealizePalette(MessageRecord& message) {
+  DefaultProcessing(message);
+  WinInvalidateRect(Handle(), nullptr, TRUE);
+  WinUpdateWindow(Handle());
+}
+
+NPError PluginWindow::NewStream(NPMIMEType, NPStream*, NPBool, uint16_t*) {
+  return NPERR_NO_ERROR;
+}
+NPError PluginWindow::DestroyStream(NPStream*, NPReason) {
+  return NPERR_NO_ERROR;
+}
+void PluginWindow::StreamAsFile(NPStream*, const char*) {}
+int32_t PluginWindow::WriteReady(NPStream*) {
+  return 0;
+}
+int32_t PluginWindow::Write(NPStream*, int32_t, int32_t, void*) {
+  return 0;
+}
+void PluginWindow::Print(NPPrint*) {}
+int16_t PluginWindow::HandleEvent(void*) {
+  return 0;
+}
+void PluginWindow::URLNotify(const char*, NPReason, void*) {}
+
+}  // namespace quorvex

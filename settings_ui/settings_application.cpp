@@ -1,0 +1,52 @@
+#include "settings_application.h"
+
+#include <new>
+
+#include "application_list.h"
+#include "application_release.h"
+#include "logo_window.h"
+#include "own_module.h"
+
+namespace quorvex {
+
+SettingsApplication::SettingsApplication(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc,
+                                         char* argn[], char* argv[])
+    : PluginApplication("Quorvex", OwnModuleHandle(), type, instance, mode, argc, argn, argv) {}
+
+void SettingsApplication::InitMainWindow() {
+  options_ = ReadDisplayOptions(ArgumentCount(), ArgumentNames(), ArgumentValues());
+  ApplyDefaultFont(options_);
+  if (!options_.OutsideAbout) CloseOtherWindowOfPage();
+  const NPWindow& window = InstanceWindow();
+  SetMainWindow(std::make_unique<LogoWindow>(*this, Instance(), window.window, window.x, window.y,
+                                             LONG(window.width), LONG(window.height),
+                                             options_.Animate, options_.Font));
+}
+
+// The first other application without a main window, or whose window shares this instance's
+// parent window; at most one is closed.
+void SettingsApplication::CloseOtherWindowOfPage() {
+  HWND page = WinQueryWindow(InstanceWindow().window, QW_PARENT);
+  PluginApplication* other = FindApplication([&](PluginApplication& application) {
+    if (&application == this) return false;
+    PluginWindow* main = application.MainWindow();
+    return main == nullptr || WinQueryWindow(main->Handle(), QW_PARENT) == page;
+  });
+  if (other != nullptr) CloseApplication(other);
+}
+
+SettingsObject* CreateSettingsApplication(int16_t* error, NPMIMEType type, NPP instance,
+                                          uint16_t mode, int16_t argc, char* argn[], char* argv[],
+                                          NPSavedData*) {
+  SettingsObject* application = nullptr;
+  try {
+    application = new SettingsApplication(type, instance, mode, argc, argn, argv);
+  } catch (const std::bad_alloc&) {
+    application = nullptr;
+  }
+  if (application == nullptr && error != nullptr && *error == 0)
+    *error = NPERR_MODULE_LOAD_FAILED_ERROR;
+  return application;
+}
+
+}  // namespace quorvex

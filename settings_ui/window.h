@@ -1,0 +1,30 @@
+// A window the program creates itself, of a class registered with the layer's procedure; it
+// paints through Paint between the begin and the end of painting.
+#pragma once
+
+#include "window_object.h"
+
+namespace quorvex {
+
+class Window : public WindowObject {
+ public:
+  using WindowObject::WindowObject;
+
+  // Creates the PM window of the registered class below parentWindow at the attributes'
+  // place; its first message binds it to this object. Runs SetUp; false when it fails.
+  bool Create(HWND parentWindow, const char* className, const char* text = "");
+
+  static const char* ClassName() { return "QuorvexWindow"; }
+
+ protected:
+  static const HandlerTable& ClassHandlers();
+  const HandlerTable& Handlers() const override { return ClassHandlers(); }
+  virtual void Paint(HPS hps, const RECTL& update);
+  // After the size changed; the attributes hold the new size.
+  virtual void Sized(LONG oldWidth, LONG oldHeight);
+
+  void OnPaint(MessageRecord& message);
+  void OnSize(MessageRecord& message);
+};
+
+}  // namespace quorvex

@@ -1,0 +1,48 @@
+#include "window_procedures.h"
+
+#include "message_record.h"
+#include "window_object.h"
+
+namespace quorvex {
+namespace {
+
+thread_local WindowObject* objectBeingCreated = nullptr;
+
+// The window's object; a window being created finds it in the slot and is bound then.
+WindowObject* ObjectOf(HWND hwnd) {
+  WindowObject* object = WindowObject::FromWindow(hwnd);
+  if (object == nullptr && objectBeingCreated != nullptr) {
+    object = objectBeingCreated;
+    objectBeingCreated = nullptr;
+    object->Bind(hwnd);
+  }
+  return object;
+}
+
+MRESULT Deliver(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, PFNWP systemDefault) {
+  WindowObject* object = ObjectOf(hwnd);
+  if (object == nullptr) return systemDefault(hwnd, msg, mp1, mp2);
+  MessageRecord message{hwnd, msg, mp1, mp2};
+  object->Receive(message);
+  return message.result;
+}
+
+}  // namespace
+
+MRESULT LayerWindowProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return Deliver(hwnd, msg, mp1, mp2, WinDefWindowProc);
+}
+
+MRESULT LayerDialogProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return Deliver(hwnd, msg, mp1, mp2, WinDefDlgProc);
+}
+
+CreationSlot::CreationSlot(WindowObject* object) : previous_(objectBeingCreated) {
+  objectBeingCreated = object;
+}
+
+CreationSlot::~CreationSlot() {
+  objectBeingCreated = previous_;
+}
+
+}  // namespace quorvex
