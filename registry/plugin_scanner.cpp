@@ -56,17 +56,23 @@ class Candidate {
 enum class Lookup { kFound, kMissing, kFaulted };
 
 Lookup LookUpEntryPoints(HMODULE module, const std::string& path, ScanReport& report) {
-  for (const char* name : kEntryPoints) {
-    PFN function = nullptr;
-    APIRET result = NO_ERROR;
-    if (RunGuarded([&] { result = DosQueryProcAddr(module, 0, name, &function); }) != NO_ERROR) {
-      report.WriteLine("Exception in " + path);
-      return Lookup::kFaulted;
+  // One guard for the three look-ups: in the order given, up to the first one missing.
+  size_t found = 0;
+  APIRET guard = RunGuarded([&] {
+    for (; found < kEntryPoints.size(); ++found) {
+      PFN function = nullptr;
+      if (DosQueryProcAddr(module, 0, kEntryPoints[found], &function) != NO_ERROR ||
+          function == nullptr)
+        break;
     }
-    if (result != NO_ERROR || function == nullptr) {
-      report.WriteLine(path + " entry point not found!");
-      return Lookup::kMissing;
-    }
+  });
+  if (guard != NO_ERROR) {
+    report.WriteLine("Exception in " + path);
+    return Lookup::kFaulted;
+  }
+  if (found < kEntryPoints.size()) {
+    report.WriteLine(path + " entry point not found!");
+    return Lookup::kMissing;
   }
   return Lookup::kFound;
 }
