@@ -1,5 +1,6 @@
 // minibrowser: a small browser that hosts OS/2 plug-in libraries and opens pages.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -12,16 +13,19 @@
 #include "page_session.h"
 #include "plugin_host.h"
 #include "plugin_library.h"
+#include "snapshot.h"
 
 namespace minibrowser {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: minibrowser [--plugins DIR] PAGE.html...\n"
+    "usage: minibrowser [--plugins DIR] [--snapshot DIR [--frames N]] PAGE.html...\n"
     "       minibrowser [--plugins DIR] --list\n"
     "Loads every plug-in library in DIR (default: plugins/ beside this program), opens each\n"
     "page in turn and prints one line per event; --list prints the MIME types each library\n"
-    "serves instead.\n";
+    "serves instead. --snapshot writes a PNG picture of every plug-in window of a page into\n"
+    "DIR before the page closes, and with --frames N one more picture of each after each of N\n"
+    "steps of 200 ms of the clock.\n";
 
 std::string DefaultPluginDirectory() {
   HMODULE module = NULLHANDLE;
@@ -62,7 +66,8 @@ int List(const std::string& pluginDirectory) {
   return 0;
 }
 
-int Run(const std::string& pluginDirectory, const std::vector<std::string>& pages) {
+int Run(const std::string& pluginDirectory, const std::vector<std::string>& pages,
+        const SnapshotRequest& snapshots) {
   PluginHost host(pluginDirectory);
   int status = 0;
   int nextInstanceNumber = 1;
@@ -74,6 +79,7 @@ int Run(const std::string& pluginDirectory, const std::vector<std::string>& page
       continue;
     }
     PageSession session(host, page, nextInstanceNumber);
+    WriteSnapshots(session, path, snapshots);
   }
   return status;
 }
@@ -85,10 +91,19 @@ int main(int argc, char** argv) {
   std::string pluginDirectory;
   std::vector<std::string> pages;
   bool list = false;
+  minibrowser::SnapshotRequest snapshots;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
     if (argument == "--plugins" && i + 1 < argc) {
       pluginDirectory = argv[++i];
+    } else if (argument == "--snapshot" && i + 1 < argc) {
+      snapshots.directory = argv[++i];
+    } else if (argument == "--frames" && i + 1 < argc) {
+      snapshots.frames = std::atoi(argv[++i]);
+      if (snapshots.frames < 0 || snapshots.frames > 1000) {
+        std::fprintf(stderr, "minibrowser: --frames takes 0 to 1000\n");
+        return 2;
+      }
     } else if (argument == "--list") {
       list = true;
     } else if (argument == "--help" || argument == "-h") {
@@ -109,5 +124,5 @@ int main(int argc, char** argv) {
   if (pluginDirectory.empty()) pluginDirectory = minibrowser::DefaultPluginDirectory();
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (list) return minibrowser::List(pluginDirectory);
-  return minibrowser::Run(pluginDirectory, pages);
+  return minibrowser::Run(pluginDirectory, pages, snapshots);
 }
