@@ -128,6 +128,37 @@ TEST_F(FileIoTest, FilePointerMovesByAllThreeMethods) {
 
 // --- Size, flush, close ----------------------------------------------------------------------
 
+TEST_F(FileIoTest, ReadsSeeTheFileAsItIsNow) {
+  std::string path = directory_ / "GROWING.TXT";
+  WriteFile(path, "abc");
+  HFILE handle = OpenOrFail(path, kOpenExisting, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE);
+  WriteFile(path, "abcdefgh");  // longer than when it was opened
+  EXPECT_EQ(ReadAll(handle, 200), "abcdefgh");
+  ASSERT_EQ(truncate(path.c_str(), 2), 0);  // and shorter
+  EXPECT_EQ(Seek(handle, 0, FILE_BEGIN), 0u);
+  EXPECT_EQ(ReadAll(handle, 200), "ab");
+  EXPECT_EQ(DosClose(handle), APIRET(NO_ERROR));
+}
+
+TEST_F(FileIoTest, FilePointerFollowsReadsWritesAndMoves) {
+  std::string path = directory_ / "POINTER.TXT";
+  HFILE handle = OpenOrFail(path, kCreateOrReplace, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE);
+  EXPECT_EQ(Write(handle, "hello world"), 11u);
+  EXPECT_EQ(Seek(handle, 11, FILE_BEGIN), 11u);  // where it already is
+  EXPECT_EQ(Write(handle, "!"), 1u);
+  EXPECT_EQ(Seek(handle, 6, FILE_BEGIN), 6u);
+  char buffer[5];
+  ULONG read = 0;
+  EXPECT_EQ(DosRead(handle, buffer, sizeof buffer, &read), APIRET(NO_ERROR));
+  EXPECT_EQ(std::string(buffer, read), "world");
+  EXPECT_EQ(Seek(handle, 0, FILE_CURRENT), 11u);
+  EXPECT_EQ(Seek(handle, -3, FILE_END), 9u);
+  EXPECT_EQ(Write(handle, "LD"), 2u);
+  EXPECT_EQ(Seek(handle, 0, FILE_BEGIN), 0u);
+  EXPECT_EQ(ReadAll(handle), "hello worLD!");
+  EXPECT_EQ(DosClose(handle), APIRET(NO_ERROR));
+}
+
 TEST_F(FileIoTest, SetFileSizeExtendsWithZerosAndShrinks) {
   std::string path = directory_ / "SIZE.BIN";
   WriteFile(path, "abcdef");

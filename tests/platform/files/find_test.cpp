@@ -165,6 +165,23 @@ TEST_F(FindTest, MustHaveBitsSelect) {
   EXPECT_EQ(rc, APIRET(ERROR_NO_MORE_FILES));
 }
 
+TEST_F(FindTest, LinksCountAsWhatTheyPointAt) {
+  ASSERT_EQ(symlink("SUBDIR", (directory_ / "LINKDIR").c_str()), 0);
+  ASSERT_EQ(symlink("WPA.DLL", (directory_ / "LINKFILE").c_str()), 0);
+  ASSERT_EQ(symlink("NOWHERE", (directory_ / "LINKGONE").c_str()), 0);
+  const struct {
+    ULONG attributes;
+    std::vector<std::string> names;
+  } cases[] = {
+      {kFilesOnly, {"LINKFILE", "LINKGONE"}},  // a dangling link describes itself
+      {FILE_DIRECTORY, {"LINKDIR", "LINKFILE", "LINKGONE"}},
+      {MUST_HAVE_DIRECTORY | FILE_DIRECTORY, {"LINKDIR"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindAll(Spec("LINK*"), c.attributes), c.names) << c.attributes;
+  }
+}
+
 TEST_F(FindTest, ReportsAttributesAndSizes) {
   std::vector<Found> details;
   FindAll(Spec("*"), kEverything, nullptr, &details);

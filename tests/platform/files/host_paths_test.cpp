@@ -2,6 +2,7 @@
 // winning, both separators, "." and "..", host paths, the 260-character limit, and the OS/2 form
 // of host file names.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -72,6 +73,8 @@ TEST_F(HostPathTest, AbsolutePathsMapThroughTheDriveTable) {
       {"C:\\Both\\Foo", "c/Both/Foo"},
       {"C:\\Both\\FOO", "c/Both/Foo"},  // else the first in byte order
       {"C:\\Both\\fOO", "c/Both/Foo"},
+      {"C:\\Dir\\File.TXT\\x", "c/Dir/File.TXT/x"},  // below a file nothing is looked up
+      {"C:\\dir\\file.txt\\X", "c/Dir/File.TXT/X"},
       {"Q:\\X", nullptr},  // an unmapped drive
       {"1:\\X", nullptr},
       {"", nullptr},
@@ -79,6 +82,22 @@ TEST_F(HostPathTest, AbsolutePathsMapThroughTheDriveTable) {
   for (const MappingCase& c : cases) {
     std::string expected = c.host != nullptr ? T(c.host) : std::string();
     EXPECT_EQ(Os2HostPath(c.os2Path), expected) << c.os2Path;
+  }
+}
+
+TEST_F(HostPathTest, LinksAreComponentsLikeAnyOther) {
+  ASSERT_EQ(symlink("Dir", T("c/Link").c_str()), 0);
+  ASSERT_EQ(symlink("Nowhere", T("c/Gone").c_str()), 0);
+  const MappingCase cases[] = {
+      {"C:\\Link\\File.TXT", "c/Link/File.TXT"},
+      {"C:\\LINK\\file.txt", "c/Link/File.TXT"},
+      {"C:\\Link\\Sub\\..\\File.TXT", "c/Link/File.TXT"},  // ".." is taken as written
+      {"C:\\Gone", "c/Gone"},                              // a dangling link exists
+      {"C:\\GONE", "c/Gone"},
+      {"C:\\GONE\\X", "c/Gone/X"},
+  };
+  for (const MappingCase& c : cases) {
+    EXPECT_EQ(Os2HostPath(c.os2Path), T(c.host)) << c.os2Path;
   }
 }
 

@@ -214,6 +214,35 @@ TEST(DosOpenTest, NameIsFoundWithoutRegardToCase) {
   EXPECT_EQ(DosClose(result.handle), APIRET(NO_ERROR));
 }
 
+TEST(DosOpenTest, AnExactNameWinsOverNamesDifferingInCase) {
+  TemporaryDirectory directory;
+  WriteFile(directory / "Foo", "upper");
+  WriteFile(directory / "foo", "lower");
+  const std::pair<const char*, const char*> cases[] = {
+      {"foo", "lower"}, {"Foo", "upper"}, {"FOO", "upper"}, {"fOo", "upper"}};
+  for (const auto& [name, contents] : cases) {
+    OpenResult result = Open(directory / name, kOpenExisting, kReadDenyNone);
+    ASSERT_EQ(result.rc, APIRET(NO_ERROR)) << name;
+    char buffer[16] = {};
+    ULONG read = 0;
+    EXPECT_EQ(DosRead(result.handle, buffer, sizeof buffer, &read), APIRET(NO_ERROR));
+    EXPECT_EQ(std::string(buffer, read), contents) << name;
+    EXPECT_EQ(DosClose(result.handle), APIRET(NO_ERROR));
+  }
+}
+
+TEST(DosOpenTest, AFileIsNoDirectoryOfAPath) {
+  TemporaryDirectory directory;
+  WriteFile(directory / "FILE.DAT", "f");
+  for (ULONG flags :
+       {kOpenExisting, ULONG(OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW)}) {
+    EXPECT_EQ(Open(directory / "FILE.DAT/X", flags, kReadDenyNone).rc, APIRET(ERROR_PATH_NOT_FOUND))
+        << flags;
+    EXPECT_EQ(Open(directory / "file.dat/X", flags, kReadDenyNone).rc, APIRET(ERROR_PATH_NOT_FOUND))
+        << flags;
+  }
+}
+
 TEST(DosOpenTest, HandlesAreSmallNumbersAboveTheStandardHandles) {
   TemporaryDirectory directory;
   WriteFile(directory / "A", "a");
