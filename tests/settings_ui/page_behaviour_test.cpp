@@ -1,0 +1,137 @@
+// What the plug-in window does within its page, through the real library: OUTSIDEABOUT closing
+// another window of the same page, the context menu and its commands, the button.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "os2/os2ext.h"
+#include "plugin_page.h"
+
+namespace settings_ui_test {
+namespace {
+
+constexpr ULONG kTimer = 100;
+
+// A window still served by its settings application: it animates.
+bool Served(const Embed& embed) {
+  return Os2TimerRunning(embed.Window(), kTimer);
+}
+
+TEST(OutsideAbout, FalseClosesTheFirstOtherWindowOfTheSamePageOnly) {
+  QuorvexLibrary library;
+  PageWindow page, otherPage;
+  auto elsewhere = std::make_unique<Embed>(library, otherPage.Handle(), 200, 40);
+  auto first = std::make_unique<Embed>(library, page.Handle(), 200, 40);
+  auto second = std::make_unique<Embed>(library, page.Handle(), 200, 40);
+  ASSERT_TRUE(Served(*first) && Served(*second) && Served(*elsewhere));
+
+  Embed closing(library, page.Handle(), 200, 40,
+                {{"type", "plugin/win32"}, {"OUTSIDEABOUT", "False"}});
+  EXPECT_TRUE(Served(closing));
+  EXPECT_FALSE(Served(*first)) << "the first window of the page is closed";
+  EXPECT_EQ(first->npp.pdata, nullptr);
+  EXPECT_EQ(WinWindowFromID(first->Window(), 100), NULLHANDLE) << "its button went with it";
+  EXPECT_TRUE(Served(*second)) << "at most one window is closed";
+  EXPECT_TRUE(Served(*elsewhere)) << "windows of other pages are untouched";
+
+  // The browser's later calls for the closed instance find no application.
+  EXPECT_EQ(library.functions.setwindow(&first->npp, &first->npWindow), NPERR_NO_ERROR);
+  EXPECT_FALSE(Served(*first));
+  EXPECT_EQ(library.functions.writeready(&first->npp, nullptr), 0);
+  EXPECT_EQ(library.functions.destroy(&first->npp, nullptr), NPERR_NO_ERROR);
+  first.reset();
+  EXPECT_TRUE(Served(*second));
+  std::string log = library.Copy().Log();
+  EXPECT_NE(log.find("2) NPP_Destroy\r\nQuorvex settings destroyed\r\n"), std::string::npos) << log;
+}
+
+TEST(OutsideAbout, TrueOrAbsentClosesNothing) {
+  QuorvexLibrary library;
+  PageWindow page;
+  Embed first(library, page.Handle(), 200, 40);
+  Embed second(library, page.Handle(), 200, 40, {{"type", "plugin/win32"}, {"OUTSIDEABOUT", "1"}});
+  Embed third(library, page.Handle(), 200, 40, {{"type", "plugin/win32"}, {"OUTSIDEABOUT", "x"}});
+  EXPECT_TRUE(Served(first) && Served(second) && Served(third));
+}
+
+// The window with the open popup menu: the topmost window of the desktop.
+HWND OpenMenu() {
+  return WinQueryWindow(HWND_DESKTOP, QW_TOP);
+}
+
+TEST(LogoWindowCommands, MenuAndButtonReportThatTheDialogIsNotAvailable) {
+  QuorvexLibrary library;
+  PageWindow page;
+  Embed embed(library, page.Handle(), 200, 40);
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"menu ~Settings...",
+       [&] {
+         Os2ContextMenu(embed.Window(), 20, 20);
+         Os2ChooseMenuItem(OpenMenu(), 100);
+       }},
+      {"menu ~About...",
+       [&] {
+         Os2ContextMenu(embed.Window(), 20, 20);
+         Os2ChooseMenuItem(OpenMenu(), 101);
+       }},
+      {"button Settings...", [&] { Os2Click(WinWindowFromID(embed.Window(), 100)); }},
+  };
+  for (const Case& c : cases) {
+    Os2ClearMessageBoxJournal();
+    testing::internal::CaptureStderr();
+    c.act();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(Os2MessageBoxJournal().size(), 1u) << c.name;
+    const Os2MessageBoxRecord& box = Os2MessageBoxJournal()[0];
+    EXPECT_EQ(box.caption, "Mainwindow Error") << c.name;
+    EXPECT_EQ(box.text, "Settings dialog not available! Continue?") << c.name;
+    EXPECT_EQ(box.style & 0x000F, ULONG(MB_YESNO)) << c.name;
+    EXPECT_EQ(box.style & MB_ERROR, ULONG(MB_ERROR)) << c.name;
+    EXPECT_TRUE(Served(embed)) << c.name;
+  }
+}
+
+TEST(LogoWindowCommands, ContextMenuOffersTheTwoCommandsAndGoesAway) {
+  QuorvexLibrary library;
+  PageWindow page;
+  Embed embed(library, page.Handle(), 200, 40);
+  Os2ContextMenu(embed.Window(), 20, 20);
+  HWND menu = OpenMenu();
+  ASSERT_TRUE(WinIsWindowVisible(menu));
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMCOUNT, MPVOID, MPVOID)), 2);
+  for (auto [id, text] :
+       {std::pair<USHORT, const char*>{100, "~Settings..."}, {101, "~About..."}}) {
+    char item[32] = "";
+    WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof item), MPFROMP(item));
+    EXPECT_STREQ(item, text);
+  }
+  Os2PressEscape(menu);
+  EXPECT_FALSE(WinIsWindow(NULLHANDLE, menu)) << "the menu window is destroyed when it ends";
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), embed.Window()) << "the focus comes back";
+}
+
+// Answering No, which would have ended the process, ends only the command, with a log line.
+TEST(LogoWindowCommands, AnsweringNoKeepsTheBrowserRunning) {
+  QuorvexLibrary library;
+  PageWindow page;
+  Embed embed(library, page.Handle(), 200, 40);
+  Os2ClearMessageBoxJournal();
+  Os2AnswerNextMessageBox(MBID_NO);
+  testing::internal::CaptureStderr();
+  Os2Click(WinWindowFromID(embed.Window(), 100));
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(Os2MessageBoxJournal().size(), 1u);
+  EXPECT_EQ(Os2MessageBoxJournal()[0].answer, ULONG(MBID_NO));
+  EXPECT_TRUE(Served(embed));
+  std::string log = library.Copy().Log();
+  EXPECT_NE(log.find("Layer error 202: Settings dialog not available\r\n"), std::string::npos)
+      << log;
+}
+
+}  // namespace
+}  // namespace settings_ui_test
