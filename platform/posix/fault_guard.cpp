@@ -1,5 +1,6 @@
 // The fault guard: faults raised inside foreign code become error results, in the manner of an
-// OS/2 exception handler. Handlers are installed only while the outermost guard runs.
+// OS/2 exception handler. The handlers stay installed once a guard has run, so that a guard
+// costs no system call; a fault outside every guard goes to the handler we replaced.
 #include <setjmp.h>
 #include <signal.h>
 #include <unistd.h>
@@ -24,7 +25,7 @@ struct GuardFrame {
 // runs inside a signal handler.
 thread_local GuardFrame* t_innermost __attribute__((tls_model("initial-exec"))) = nullptr;
 
-// What the outermost guard replaced, put back when it ends.
+// What the guard's handlers replaced; a fault outside every guard is handed back to it.
 struct SavedDisposition {
   std::array<struct sigaction, kFaultSignals.size()> actions{};
   stack_t stack{};
@@ -56,11 +57,13 @@ ULONG ExceptionNumber(int signalNumber, int code) {
 void OnFault(int signalNumber, siginfo_t* info, void*) {
   GuardFrame* frame = t_innermost;
   if (frame == nullptr) {
-    // A fault on a thread without a guard: the process ends as it would without us.
-    struct sigaction fallback = {};
-    fallback.sa_handler = SIG_DFL;
-    sigaction(signalNumber, &fallback, nullptr);
-    raise(signalNumber);
+    // Not ours: the replaced handler (or the default action) takes the fault as it would
+    // without us. A fault caused by an instruction happens again on return; a sent one is sent
+    // again.
+    for (size_t i = 0; i < kFaultSignals.size(); ++i) {
+      if (kFaultSignals[i] == signalNumber) sigaction(signalNumber, &t_saved.actions[i], nullptr);
+    }
+    if (info->si_code <= 0) raise(signalNumber);
     return;
   }
   frame->exception = ExceptionNumber(signalNumber, info->si_code);
@@ -68,46 +71,51 @@ void OnFault(int signalNumber, siginfo_t* info, void*) {
 }
 
 void InstallSignalStack() {
-  if (!t_signalStack.memory) {
-    long minimum = sysconf(_SC_MINSIGSTKSZ);
-    t_signalStack.size = std::max<size_t>(size_t(64 * 1024), minimum > 0 ? size_t(minimum) * 4 : 0);
-    t_signalStack.memory = std::make_unique<char[]>(t_signalStack.size);
-  }
+  if (t_signalStack.memory) return;
+  long minimum = sysconf(_SC_MINSIGSTKSZ);
+  t_signalStack.size = std::max<size_t>(size_t(64 * 1024), minimum > 0 ? size_t(minimum) * 4 : 0);
+  t_signalStack.memory = std::make_unique<char[]>(t_signalStack.size);
   stack_t ours = {};
   ours.ss_sp = t_signalStack.memory.get();
   ours.ss_size = t_signalStack.size;
   t_saved.stackInstalled = sigaltstack(&ours, &t_saved.stack) == 0;
 }
 
+bool IsOurs(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) != 0 && action.sa_sigaction == OnFault;
+}
+
+// Installs the handlers where they are not in place; someone else may have replaced them since.
+// Only what was there before is saved, never our own handler.
 void InstallHandlers() {
-  InstallSignalStack();
   struct sigaction action = {};
   action.sa_sigaction = OnFault;
   action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
-  for (size_t i = 0; i < kFaultSignals.size(); ++i)
+  for (size_t i = 0; i < kFaultSignals.size(); ++i) {
+    struct sigaction current = {};
+    if (sigaction(kFaultSignals[i], nullptr, &current) == 0 && IsOurs(current)) continue;
     sigaction(kFaultSignals[i], &action, &t_saved.actions[i]);
+  }
 }
 
-void RestoreHandlers() {
-  for (size_t i = 0; i < kFaultSignals.size(); ++i)
-    sigaction(kFaultSignals[i], &t_saved.actions[i], nullptr);
-  if (t_saved.stackInstalled) sigaltstack(&t_saved.stack, nullptr);
+// One system call when the handlers are in place, which is nearly always.
+void EnsureHandlers() {
+  InstallSignalStack();
+  struct sigaction current = {};
+  if (sigaction(SIGSEGV, nullptr, &current) == 0 && IsOurs(current)) return;
+  InstallHandlers();
 }
 
-// Pushes a frame on entry and pops it on every way out, installing the handlers around the
-// outermost frame.
+// Pushes a frame on entry and pops it on every way out.
 class GuardScope {
  public:
   explicit GuardScope(GuardFrame& frame) : frame_(frame) {
     frame_.outer = t_innermost;
-    if (frame_.outer == nullptr) InstallHandlers();
+    if (frame_.outer == nullptr) EnsureHandlers();
     t_innermost = &frame_;
   }
-  ~GuardScope() {
-    t_innermost = frame_.outer;
-    if (frame_.outer == nullptr) RestoreHandlers();
-  }
+  ~GuardScope() { t_innermost = frame_.outer; }
   GuardScope(const GuardScope&) = delete;
   GuardScope& operator=(const GuardScope&) = delete;
 
@@ -120,7 +128,8 @@ class GuardScope {
 APIRET Os2RunGuarded(void (*routine)(void*), void* context, PULONG exceptionNumber) {
   GuardFrame frame;
   GuardScope scope(frame);
-  if (sigsetjmp(frame.jump, 1) != 0) {
+  // The handlers block nothing (SA_NODEFER), so there is no signal mask to restore.
+  if (sigsetjmp(frame.jump, 0) != 0) {
     if (exceptionNumber != nullptr) *exceptionNumber = frame.exception;
     return ERROR_PROTECTION_VIOLATION;
   }

@@ -102,17 +102,23 @@ TEST(FaultGuardTest, InnerGuardCatchesItsFaultAndOuterGuardGoesOn) {
   EXPECT_EQ(exception, XCPT_ILLEGAL_INSTRUCTION);
 }
 
-void MarkerHandler(int) {}
+volatile sig_atomic_t markerCalls = 0;
+void MarkerHandler(int) {
+  markerCalls = markerCalls + 1;
+}
 
-TEST(FaultGuardTest, HandlersInPlaceBeforeTheOutermostGuardComeBackAfterIt) {
+TEST(FaultGuardTest, FaultsOutsideTheGuardsGoToTheHandlerTheyReplaced) {
   struct sigaction marker = {};
   marker.sa_handler = MarkerHandler;
   struct sigaction previous = {};
   ASSERT_EQ(sigaction(SIGSEGV, &marker, &previous), 0);
-  RunGuarded([] { RunGuarded(AccessViolation); });
-  struct sigaction after = {};
-  sigaction(SIGSEGV, &previous, &after);
-  EXPECT_EQ(after.sa_handler, &MarkerHandler);
+  markerCalls = 0;
+  EXPECT_EQ(RunGuarded([] { RunGuarded(AccessViolation); }), ULONG(NO_ERROR));
+  raise(SIGSEGV);
+  EXPECT_EQ(markerCalls, 1);
+  // Replaced again by someone else, the guard puts its handlers back in place.
+  EXPECT_EQ(RunGuarded(AccessViolation), ULONG(ERROR_PROTECTION_VIOLATION));
+  sigaction(SIGSEGV, &previous, nullptr);
 }
 
 TEST(FaultGuardDeathTest, FaultAfterTheGuardsEndedEndsTheProcess) {
