@@ -1,0 +1,380 @@
+// The window and dialog class layer inside one program: binding, dispatch by key, routing of
+// WM_COMMAND and WM_CONTROL, the application's window life, Error, strings, dialogs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "application_list.h"
+#include "application_release.h"
+#include "button.h"
+#include "control.h"
+#include "dialog.h"
+#include "layer_error.h"
+#include "npapi_adapter.h"
+#include "os2/os2ext.h"
+#include "os2/pmext.h"
+#include "own_module.h"
+#include "plugin_application.h"
+#include "settings_application.h"
+#include "window.h"
+
+namespace quorvex {
+namespace {
+
+std::vector<std::string> events;
+
+std::string Hex(ULONG key) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04X", key);
+  return text;
+}
+
+// A window of the program's own class that records what its handlers receive.
+class ProbeWindow : public Window {
+ public:
+  using Window::Window;
+  HWND boundAtCreate = NULLHANDLE;
+
+ protected:
+  static const HandlerTable& ClassHandlers() {
+    static const HandlerEntry entries[] = {
+        On(WM_CREATE, &ProbeWindow::OnCreate), On(ChildKey(7), &ProbeWindow::Record),
+        On(ChildKey(9), &ProbeWindow::Record), On(CommandKey(50), &ProbeWindow::Record)};
+    static const HandlerTable table{&Window::ClassHandlers(), entries};
+    return table;
+  }
+  const HandlerTable& Handlers() const override { return ClassHandlers(); }
+
+  void OnCreate(MessageRecord& message) {
+    boundAtCreate = FromWindow(message.window) == this ? message.window : NULLHANDLE;
+    DefaultProcessing(message);
+  }
+  void Record(MessageRecord& message) {
+    events.push_back("parent " + Hex(message.msg) + " " + Hex(SHORT1FROMMP(message.mp1)));
+  }
+};
+
+// A control whose object takes notification 3 and command 50.
+class ProbeControl : public Control {
+ public:
+  using Control::Control;
+
+ protected:
+  static const HandlerTable& ClassHandlers() {
+    static const HandlerEntry entries[] = {On(NotificationKey(3), &ProbeControl::Record),
+                                           On(CommandKey(50), &ProbeControl::Record)};
+    static const HandlerTable table{&Control::ClassHandlers(), entries};
+    return table;
+  }
+  const HandlerTable& Handlers() const override { return ClassHandlers(); }
+
+  void Record(MessageRecord& message) {
+    events.push_back("child " + Hex(message.msg) + " " + Hex(SHORT1FROMMP(message.mp1)));
+  }
+};
+
+TEST(ClassLayer, FirstMessageBeforeBindingReachesTheObject) {
+  ProbeWindow window(nullptr, {WS_VISIBLE, 1, 0, 0, 50, 50, NULLHANDLE});
+  ASSERT_TRUE(window.Create(HWND_DESKTOP, "ProbeWindow"));
+  EXPECT_NE(window.Handle(), NULLHANDLE);
+  EXPECT_EQ(window.boundAtCreate, window.Handle()) << "WM_CREATE found its object in the slot";
+  EXPECT_EQ(WindowObject::FromWindow(window.Handle()), &window);
+}
+
+TEST(ClassLayer, RoutingOfCommandsAndControlNotifications) {
+  ProbeWindow parent(nullptr, {WS_VISIBLE, 1, 0, 0, 200, 100, NULLHANDLE});
+  ASSERT_TRUE(parent.Create(HWND_DESKTOP, "ProbeWindow"));
+  Button* button = parent.Adopt(
+      std::make_unique<Button>(&parent, WindowObject::Attributes{WS_VISIBLE, 7, 0, 0, 40, 20}));
+  ASSERT_TRUE(button->Create(parent.Handle(), WC_BUTTON, "Seven"));
+  ProbeControl* probe = parent.Adopt(std::make_unique<ProbeControl>(
+      &parent, WindowObject::Attributes{WS_VISIBLE, 8, 50, 0, 40, 20}));
+  ASSERT_TRUE(probe->Create(parent.Handle(), WC_ENTRYFIELD, ""));
+  HWND loose = WinCreateWindow(parent.Handle(), WC_STATIC, "", WS_VISIBLE, 100, 0, 10, 10,
+                               parent.Handle(), HWND_TOP, 9, nullptr, nullptr);
+
+  struct Case {
+    const char* name;
+    HWND focus;
+    ULONG msg;
+    MPARAM mp1;
+    MPARAM mp2;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"button command via its object",
+       probe->Handle(),
+       WM_COMMAND,
+       MPFROMSHORT(7),
+       MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0),
+       {"parent 0020 0007"}},
+      {"button without object",
+       probe->Handle(),
+       WM_COMMAND,
+       MPFROMSHORT(9),
+       MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0),
+       {"parent 0020 0009"}},
+      {"menu command to the focus object",
+       probe->Handle(),
+       WM_COMMAND,
+       MPFROMSHORT(50),
+       MPFROM2SHORT(CMDSRC_MENU, 0),
+       {"child 0020 0032"}},
+      {"accelerator to the receiver when the focus has no object",
+       loose,
+       WM_COMMAND,
+       MPFROMSHORT(50),
+       MPFROM2SHORT(CMDSRC_ACCELERATOR, 0),
+       {"parent 0020 0032"}},
+      {"menu command the focus object lacks: its default",
+       button->Handle(),
+       WM_COMMAND,
+       MPFROMSHORT(50),
+       MPFROM2SHORT(CMDSRC_MENU, 0),
+       {}},
+      {"other sources: default",
+       probe->Handle(),
+       WM_COMMAND,
+       MPFROMSHORT(7),
+       MPFROM2SHORT(CMDSRC_OTHER, 0),
+       {}},
+      {"notification to the child object",
+       loose,
+       WM_CONTROL,
+       MPFROM2SHORT(8, 3),
+       MPVOID,
+       {"child 0030 0008"}},
+      {"notification the child lacks: default", loose, WM_CONTROL, MPFROM2SHORT(8, 4), MPVOID, {}},
+      {"notification of a child without object",
+       loose,
+       WM_CONTROL,
+       MPFROM2SHORT(9, 1),
+       MPVOID,
+       {"parent 0030 0009"}},
+  };
+  for (const Case& c : cases) {
+    events.clear();
+    WinSetFocus(HWND_DESKTOP, c.focus);
+    WinSendMsg(parent.Handle(), c.msg, c.mp1, c.mp2);
+    EXPECT_EQ(events, c.expected) << c.name;
+  }
+}
+
+// The browser's own window with its own procedure.
+std::vector<ULONG> browserMessages;
+MRESULT BrowserProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  browserMessages.push_back(msg);
+  if (msg == WM_USER + 5) return MRFROMLONG(55);
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+class BrowserWindow {
+ public:
+  BrowserWindow() {
+    WinRegisterClass(1, "BrowserPluginWindow", BrowserProcedure, 0, 0);
+    window_ = WinCreateWindow(HWND_DESKTOP, "BrowserPluginWindow", "", WS_VISIBLE, 0, 0, 200, 40,
+                              NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+  }
+  ~BrowserWindow() { WinDestroyWindow(window_); }
+  HWND Handle() const { return window_; }
+
+ private:
+  HWND window_;
+};
+
+TEST(ClassLayer, KeysWithoutHandlerReachTheBrowsersProcedure) {
+  BrowserWindow browser;
+  {
+    PluginWindow window(nullptr, browser.Handle(), 0, 0, 200, 40);
+    ASSERT_TRUE(window.Attach(browser.Handle()));
+    browserMessages.clear();
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(browser.Handle(), WM_USER + 5, MPVOID, MPVOID)), 55u);
+    EXPECT_EQ(browserMessages, std::vector<ULONG>{WM_USER + 5});
+    browserMessages.clear();
+    WinSetWindowPos(browser.Handle(), NULLHANDLE, 0, 0, 150, 30, SWP_SIZE);
+    EXPECT_EQ(window.Attr().width, 150) << "the layer's size handling ran";
+    EXPECT_EQ(window.Attr().height, 30);
+    EXPECT_NE(std::find(browserMessages.begin(), browserMessages.end(), ULONG(WM_SIZE)),
+              browserMessages.end())
+        << "and then the browser's procedure";
+  }
+  EXPECT_EQ(WindowObject::FromWindow(browser.Handle()), nullptr);
+  browserMessages.clear();
+  WinSendMsg(browser.Handle(), WM_SIZE, MPVOID, MPVOID);
+  EXPECT_EQ(browserMessages, std::vector<ULONG>{WM_SIZE}) << "the old procedure is back";
+}
+
+// An application whose main window is a plain plug-in window, or none.
+class ProbeApplication : public PluginApplication {
+ public:
+  explicit ProbeApplication(NPP instance, bool buildsWindow = true)
+      : PluginApplication("Probe", OwnModuleHandle(), nullptr, instance, NP_EMBED, 0, nullptr,
+                          nullptr),
+        buildsWindow_(buildsWindow) {}
+  int built = 0;
+  void InitMainWindow() override {
+    ++built;
+    if (!buildsWindow_) return;
+    const NPWindow& window = InstanceWindow();
+    SetMainWindow(std::make_unique<PluginWindow>(Instance(), window.window, window.x, window.y,
+                                                 LONG(window.width), LONG(window.height)));
+  }
+
+ private:
+  bool buildsWindow_;
+};
+
+TEST(ClassLayer, SetWindowBuildsTheMainWindowOnTheFirstRealWindowOnly) {
+  BrowserWindow first, second;
+  NPP_t npp{};
+  ProbeApplication application(&npp);
+  NPWindow none{NULLHANDLE, 0, 0, 0, 0, {}};
+  EXPECT_EQ(application.SetWindow(nullptr), NPERR_NO_ERROR);
+  EXPECT_EQ(application.SetWindow(&none), NPERR_NO_ERROR);
+  EXPECT_EQ(application.built, 0);
+  EXPECT_EQ(application.MainWindow(), nullptr);
+  NPWindow real{first.Handle(), 0, 0, 200, 40, {}};
+  EXPECT_EQ(application.SetWindow(&real), NPERR_NO_ERROR);
+  ASSERT_NE(application.MainWindow(), nullptr);
+  EXPECT_EQ(application.MainWindow()->Handle(), first.Handle());
+  NPWindow moved{second.Handle(), 0, 0, 200, 40, {}};
+  EXPECT_EQ(application.SetWindow(&moved), NPERR_NO_ERROR);
+  EXPECT_EQ(application.built, 1);
+  EXPECT_EQ(application.MainWindow()->Handle(), second.Handle()) << "re-attached";
+  EXPECT_EQ(WindowObject::FromWindow(first.Handle()), nullptr) << "the old window is let go";
+}
+
+TEST(ClassLayer, NoMainWindowIsReportedAndGivesError5) {
+  BrowserWindow browser;
+  NPP_t npp{};
+  ProbeApplication application(&npp, false);
+  NPWindow real{browser.Handle(), 0, 0, 200, 40, {}};
+  Os2ClearMessageBoxJournal();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(application.SetWindow(&real), NPERR_OUT_OF_MEMORY_ERROR);
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(Os2MessageBoxJournal().size(), 1u);
+  EXPECT_EQ(Os2MessageBoxJournal()[0].caption, "Mainwindow Error");
+  EXPECT_EQ(Os2MessageBoxJournal()[0].text, "Mainwindow creation error! Continue?");
+}
+
+std::vector<std::string> logLines;
+
+TEST(ClassLayer, ErrorBoxesAndTheirAnswers) {
+  struct Case {
+    ULONG code;
+    ULONG answer;  // 0: the default answer
+    const char* caption;
+    const char* text;
+    bool continues;
+  };
+  const Case cases[] = {
+      {201, 0, "Mainwindow Error", "Mainwindow not initialized! Continue?", true},
+      {302, MBID_YES, "Window Error", "Clientwindow not initialized! Continue?", true},
+      {400, MBID_NO, "Help Error", "Help not initialized! Continue?", false},
+      {250, 0, "Unknown Error", "Unknown Error! Continue?", true},
+      {150, 0, "Unknown Error", "Unknown Error", false},  // would have ended the process
+  };
+  SetLayerLogWriter([](const char* line) { logLines.push_back(line); });
+  for (const Case& c : cases) {
+    Os2ClearMessageBoxJournal();
+    logLines.clear();
+    if (c.answer != 0) Os2AnswerNextMessageBox(c.answer);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ReportLayerError(OwnModuleHandle(), c.code), c.continues) << c.code;
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(Os2MessageBoxJournal().size(), 1u) << c.code;
+    EXPECT_EQ(Os2MessageBoxJournal()[0].caption, c.caption) << c.code;
+    EXPECT_EQ(Os2MessageBoxJournal()[0].text, c.text) << c.code;
+    EXPECT_EQ(logLines.size(), c.continues ? 0u : 1u) << c.code;
+  }
+  SetLayerLogWriter(nullptr);
+}
+
+TEST(ClassLayer, LoadStringCopiesIntoTheCallersBuffer) {
+  NPP_t npp{};
+  ProbeApplication application(&npp);
+  char buffer[16];
+  EXPECT_EQ(application.LoadString(3000, buffer, sizeof buffer), 8);
+  EXPECT_STREQ(buffer, "Plug-ins");
+  EXPECT_EQ(application.LoadString(3002, buffer, sizeof buffer), 5);
+  EXPECT_STREQ(buffer, "About");
+  EXPECT_EQ(application.LoadString(3001, buffer, 3), 2);
+  EXPECT_STREQ(buffer, "In");
+  EXPECT_EQ(application.LoadString(3003, buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "");
+}
+
+class ProbeDialog : public Dialog {
+ public:
+  using Dialog::Dialog;
+  bool boundAtInit = false;
+  void SetUp() override { boundAtInit = FromWindow(Handle()) == this; }
+};
+
+TEST(ClassLayer, DialogRunnerEndsWithOkOrCancel) {
+  NPP_t npp{};
+  ProbeApplication application(&npp);
+  struct Case {
+    const char* name;
+    std::vector<Os2DialogStep> script;
+    ULONG result;
+  };
+  const Case cases[] = {
+      {"Ok", {Os2DialogStep::Click(DID_OK)}, DID_OK},
+      {"Cancel", {Os2DialogStep::Click(DID_CANCEL)}, DID_CANCEL},
+      {"script runs out", {}, DID_CANCEL},
+  };
+  for (const Case& c : cases) {
+    ProbeDialog dialog(nullptr, OwnModuleHandle(), 900, true);
+    Os2SetDialogScript(c.script);
+    EXPECT_EQ(application.ExecDialog(dialog), c.result) << c.name;
+    EXPECT_TRUE(dialog.boundAtInit) << c.name;
+    EXPECT_EQ(dialog.Handle(), NULLHANDLE) << c.name;
+  }
+  ProbeDialog missing(nullptr, OwnModuleHandle(), 999);
+  EXPECT_EQ(missing.Execute(), ULONG(DID_ERROR));
+}
+
+TEST(ClassLayer, LiveApplicationsListAndClosing) {
+  NPP_t one{}, two{};
+  auto* first = new ProbeApplication(&one);
+  one.pdata = first;
+  {
+    ProbeApplication second(&two);
+    EXPECT_TRUE(ApplicationsExist());
+    EXPECT_EQ(FindApplication([&](PluginApplication& a) { return &a != &second; }), first);
+    SetApplicationReleaser(nullptr);
+    CloseApplication(first);  // owned through its instance's private data
+    EXPECT_EQ(one.pdata, nullptr);
+    EXPECT_EQ(FindApplication([&](PluginApplication& a) { return &a != &second; }), nullptr);
+  }
+  EXPECT_FALSE(ApplicationsExist()) << "the list goes with the last application";
+}
+
+TEST(ClassLayer, AdapterWithoutFactoryAndFactoryResults) {
+  NPPluginFuncs functions{};
+  functions.size = sizeof functions;
+  ASSERT_EQ(AdapterGetEntryPoints(&functions), NPERR_NO_ERROR);
+  NPP_t npp{};
+  SetApplicationFactory(nullptr);
+  EXPECT_EQ(functions.newp(nullptr, &npp, NP_EMBED, 0, nullptr, nullptr, nullptr),
+            NPERR_MODULE_LOAD_FAILED_ERROR);
+  SetApplicationFactory([](int16_t* error, NPMIMEType, NPP, uint16_t, int16_t, char**, char**,
+                           NPSavedData*) -> SettingsObject* {
+    *error = NPERR_OUT_OF_MEMORY_ERROR;
+    return nullptr;
+  });
+  EXPECT_EQ(functions.newp(nullptr, &npp, NP_EMBED, 0, nullptr, nullptr, nullptr),
+            NPERR_OUT_OF_MEMORY_ERROR);
+  SetApplicationFactory(CreateSettingsApplication);
+  EXPECT_EQ(functions.newp(nullptr, &npp, NP_EMBED, 0, nullptr, nullptr, nullptr), NPERR_NO_ERROR);
+  auto* application = static_cast<SettingsApplication*>(static_cast<SettingsObject*>(npp.pdata));
+  EXPECT_EQ(application->Name(), "Quorvex");
+  EXPECT_EQ(functions.destroy(&npp, nullptr), NPERR_NO_ERROR);
+  SetApplicationFactory(nullptr);
+}
+
+}  // namespace
+}  // namespace quorvex
