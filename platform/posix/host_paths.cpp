@@ -168,7 +168,8 @@ std::string CanonicalHostPath(const std::string& hostPath) {
 }
 
 // Appends the components of text; ".." never removes one of the first floor components.
-APIRET SplitComponents(std::string_view text, std::vector<std::string>& components, size_t floor) {
+APIRET SplitComponents(std::string_view text, std::vector<std::string_view>& components,
+                       size_t floor) {
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = start;
@@ -267,7 +268,7 @@ APIRET WrittenHostPath(const DriveMap& map, std::string_view os2Path, std::strin
     base = rest[0] == '\\' ? root : working;
   }
 
-  std::vector<std::string> components;
+  std::vector<std::string_view> components;
   SplitComponents(root, components, 0);
   size_t rootCount = components.size();
   components.clear();
@@ -276,8 +277,12 @@ APIRET WrittenHostPath(const DriveMap& map, std::string_view os2Path, std::strin
   if (APIRET error = SplitComponents(rest, components, rootCount); error != NO_ERROR) {
     return error;
   }
-  *host = "/";
-  for (const std::string& component : components) *host = JoinHost(*host, component);
+  host->clear();
+  for (std::string_view component : components) {
+    *host += '/';
+    *host += component;
+  }
+  if (host->empty()) *host = "/";
   return NO_ERROR;
 }
 
@@ -360,12 +365,12 @@ HostPath ResolvePath(std::string_view os2Path) {
   // what a look-up per component would.
   struct stat info;
   if (lstat(written.c_str(), &info) == 0) return WithinLimit(*map, std::move(written));
-  std::vector<std::string> components;
+  std::vector<std::string_view> components;
   SplitComponents(written, components, 0);
   std::string host = "/";
   bool exists = true;
-  for (const std::string& component : components) {
-    std::string name = component;
+  for (std::string_view component : components) {
+    std::string name(component);
     if (exists) name = MatchComponent(host, name, &exists);
     host = JoinHost(host, name);
   }
