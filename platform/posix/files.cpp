@@ -303,8 +303,9 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
     // Most opens name an existing file as written: it is opened at once and checked by its
     // descriptor, and only a name that fails that way is looked up component by component.
     os2host::HostPath written = os2host::WrittenPath(pszFileName);
-    if (written.error != NO_ERROR) return written.error;
-    int descriptor = OpenDescriptor(written.path, HostAccessFlags(access) | extraFlags);
+    int descriptor = written.error == NO_ERROR
+                         ? OpenDescriptor(written.path, HostAccessFlags(access) | extraFlags)
+                         : -1;
     if (descriptor >= 0) {
       struct stat opened;
       APIRET refused = fstat(descriptor, &opened) != 0 ? ErrorFromErrno(errno)
