@@ -1,6 +1,8 @@
 #include "plugin_application.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "application_list.h"
 #include "dialog.h"
@@ -65,7 +67,11 @@ NPError PluginApplication::SetWindow(NPWindow* window) {
   if (mainWindow_ == nullptr) {
     if (initialising_) return NPERR_NO_ERROR;
     initialising_ = true;
-    InitMainWindow();
+    try {
+      InitMainWindow();
+    } catch (const std::bad_alloc&) {
+      SetMainWindow(nullptr);
+    }
     initialising_ = false;
     if (mainWindow_ == nullptr) {
       Error(kMainWindowCreationError);

@@ -22,9 +22,14 @@ WindowObject* ObjectOf(HWND hwnd) {
 MRESULT Deliver(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, PFNWP systemDefault) {
   WindowObject* object = ObjectOf(hwnd);
   if (object == nullptr) return systemDefault(hwnd, msg, mp1, mp2);
-  MessageRecord message{hwnd, msg, mp1, mp2};
-  object->Receive(message);
-  return message.result;
+  // Nothing thrown inside a handler may leave the module through the platform's dispatch.
+  try {
+    MessageRecord message{hwnd, msg, mp1, mp2};
+    object->Receive(message);
+    return message.result;
+  } catch (...) {
+    return systemDefault(hwnd, msg, mp1, mp2);
+  }
 }
 
 }  // namespace
