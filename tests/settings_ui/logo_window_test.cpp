@@ -191,5 +191,40 @@ TEST(LogoWindow, LaterSetWindowKeepsTheLayoutAndNullWindowsBuildNothing) {
   WinDestroyWindow(window);
 }
 
+TEST(LogoWindow, HeightChangeCentresAgainWidthChangeAlone) {
+  QuorvexLibrary library;
+  PageWindow page;
+  Embed embed(library, page.Handle(), 200, 40);
+  HWND button = WinWindowFromID(embed.Window(), kSettingsButton);
+  WinSetWindowPos(embed.Window(), NULLHANDLE, 0, 0, 200, 60, SWP_SIZE);
+  Os2DispatchPending();
+  ExpectPicture(Os2CaptureWindow(embed.Window()), {200, 60, 0, 20, true}, 0, "height 60");
+  SWP place{};
+  WinQueryWindowPos(button, &place);
+  EXPECT_EQ(place.y, 14);
+  WinSetWindowPos(embed.Window(), NULLHANDLE, 0, 0, 150, 60, SWP_SIZE);
+  Os2DispatchPending();
+  ExpectPicture(Os2RenderWindow(embed.Window()), {150, 60, 0, 20, true}, 0, "width 150");
+  WinQueryWindowPos(button, &place);
+  EXPECT_EQ(place.x, 90) << "the button keeps its place";
+}
+
+TEST(LogoWindow, BrowserDestroyingTheWindowFirst) {
+  QuorvexLibrary library;
+  PageWindow page;
+  HWND window = WinCreateWindow(page.Handle(), WC_STATIC, "", WS_VISIBLE, 10, 10, 200, 40,
+                                page.Handle(), HWND_TOP, 100, nullptr, nullptr);
+  NPP_t npp{};
+  ASSERT_EQ(library.functions.newp(const_cast<char*>("plugin/win32"), &npp, NP_EMBED, 0, nullptr,
+                                   nullptr, nullptr),
+            NPERR_NO_ERROR);
+  NPWindow npWindow{window, 10, 10, 200, 40, {}};
+  ASSERT_EQ(library.functions.setwindow(&npp, &npWindow), NPERR_NO_ERROR);
+  WinDestroyWindow(window);
+  EXPECT_FALSE(Os2TimerRunning(window, kTimer));
+  Os2AdvanceClock(1000);
+  EXPECT_EQ(library.functions.destroy(&npp, nullptr), NPERR_NO_ERROR);
+}
+
 }  // namespace
 }  // namespace settings_ui_test

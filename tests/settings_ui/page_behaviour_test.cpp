@@ -46,6 +46,20 @@ TEST(OutsideAbout, FalseClosesTheFirstOtherWindowOfTheSamePageOnly) {
   EXPECT_NE(log.find("2) NPP_Destroy\r\nQuorvex settings destroyed\r\n"), std::string::npos) << log;
 }
 
+TEST(OutsideAbout, FalseClosesAnApplicationThatHasNoWindowYet) {
+  QuorvexLibrary library;
+  PageWindow page, otherPage;
+  NPP_t windowless{};
+  ASSERT_EQ(library.functions.newp(const_cast<char*>("plugin/win32"), &windowless, NP_EMBED, 0,
+                                   nullptr, nullptr, nullptr),
+            NPERR_NO_ERROR);
+  Embed elsewhere(library, otherPage.Handle(), 200, 40);
+  Embed closing(library, page.Handle(), 200, 40, {{"a", "b"}, {"outsideabout", "OFF"}});
+  EXPECT_EQ(windowless.pdata, nullptr) << "an application without a main window is closed";
+  EXPECT_TRUE(Served(elsewhere));
+  EXPECT_EQ(library.functions.destroy(&windowless, nullptr), NPERR_NO_ERROR);
+}
+
 TEST(OutsideAbout, TrueOrAbsentClosesNothing) {
   QuorvexLibrary library;
   PageWindow page;
