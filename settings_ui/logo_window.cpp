@@ -58,6 +58,10 @@ void LogoWindow::SetUp() {
   if (animate_) WinStartTimer(LayerAnchorBlock(), Handle(), kTimerId, kFramePeriod);
 }
 
+void LogoWindow::LeaveWindow() {
+  WinStopTimer(LayerAnchorBlock(), Handle(), kTimerId);
+}
+
 const HandlerTable& LogoWindow::ClassHandlers() {
   static const HandlerEntry entries[] = {
       On(WM_TIMER, &LogoWindow::OnTimer),

@@ -34,6 +34,7 @@ class LogoWindow : public PluginWindow {
   const HandlerTable& Handlers() const override { return ClassHandlers(); }
   void Paint(HPS hps, const RECTL& update) override;
   void Sized(LONG oldWidth, LONG oldHeight) override;
+  void LeaveWindow() override;
 
   void OnTimer(MessageRecord& message);
   void OnContextMenu(MessageRecord& message);

@@ -20,6 +20,7 @@ PluginWindow::PluginWindow(NPP instance, HWND window, LONG x, LONG y, LONG width
 
 bool PluginWindow::Attach(HWND window) {
   if (window == Handle()) return true;
+  if (Handle() != NULLHANDLE) LeaveWindow();
   Release();
   if (!Subclass(window, LayerWindowProcedure)) return false;
   // Controls made in the old window move along.

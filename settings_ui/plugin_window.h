@@ -31,6 +31,8 @@ class PluginWindow : public Window {
  protected:
   static const HandlerTable& ClassHandlers();
   const HandlerTable& Handlers() const override { return ClassHandlers(); }
+  // Undoes the set-up on the window the object is about to leave for another one.
+  virtual void LeaveWindow() {}
 
   void OnRealizePalette(MessageRecord& message);
 

@@ -165,7 +165,7 @@ TEST(LogoWindow, FontRuleFollowsTheSystemVersion) {
   unsetenv("OS2_VERSION");
 }
 
-TEST(LogoWindow, LaterSetWindowKeepsTheLayoutAndNullWindowsBuildNothing) {
+TEST(LogoWindow, NullWindowsBuildNothingAndAnotherWindowTakesTheObject) {
   QuorvexLibrary library;
   PageWindow page;
   HWND window = WinCreateWindow(page.Handle(), WC_STATIC, "", WS_VISIBLE, 10, 10, 200, 40,
@@ -185,10 +185,23 @@ TEST(LogoWindow, LaterSetWindowKeepsTheLayoutAndNullWindowsBuildNothing) {
   EXPECT_EQ(real.y, 10) << "a settings instance keeps y";
   EXPECT_EQ(library.functions.setwindow(&npp, &real), NPERR_NO_ERROR);
   EXPECT_NE(WinWindowFromID(window, kSettingsButton), NULLHANDLE);
-  EXPECT_EQ(library.functions.destroy(&npp, nullptr), NPERR_NO_ERROR);
-  EXPECT_FALSE(Os2TimerRunning(window, kTimer)) << "the timer ends with the window object";
+
+  // Another window for the instance: the object moves over with its button and animation.
+  HWND other = WinCreateWindow(page.Handle(), WC_STATIC, "", WS_VISIBLE, 10, 60, 200, 40,
+                               page.Handle(), HWND_TOP, 101, nullptr, nullptr);
+  NPWindow moved{other, 10, 60, 200, 40, {}};
+  EXPECT_EQ(library.functions.setwindow(&npp, &moved), NPERR_NO_ERROR);
+  EXPECT_FALSE(Os2TimerRunning(window, kTimer));
+  EXPECT_TRUE(Os2TimerRunning(other, kTimer));
   EXPECT_EQ(WinWindowFromID(window, kSettingsButton), NULLHANDLE);
+  EXPECT_NE(WinWindowFromID(other, kSettingsButton), NULLHANDLE);
+  ExpectPicture(Os2RenderWindow(other), {200, 40, 0, 10, true}, 0, "moved");
+
+  EXPECT_EQ(library.functions.destroy(&npp, nullptr), NPERR_NO_ERROR);
+  EXPECT_FALSE(Os2TimerRunning(other, kTimer)) << "the timer ends with the window object";
+  EXPECT_EQ(WinWindowFromID(other, kSettingsButton), NULLHANDLE);
   WinDestroyWindow(window);
+  WinDestroyWindow(other);
 }
 
 TEST(LogoWindow, HeightChangeCentresAgainWidthChangeAlone) {
