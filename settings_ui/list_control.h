@@ -1,4 +1,4 @@
-// List boxes and combo boxes: items by index, the selection (-1: none).
+// What list boxes and combo boxes share: items by index, the selection (-1: none).
 #pragma once
 
 #include <string>
@@ -19,16 +19,6 @@ class ListControl : public Control {
   void DeleteAll();
   LONG SelectedIndex() const;
   void Select(LONG index);
-};
-
-class ListBox : public ListControl {
- public:
-  using ListControl::ListControl;
-};
-
-class ComboBox : public ListControl {
- public:
-  using ListControl::ListControl;
 };
 
 }  // namespace quorvex

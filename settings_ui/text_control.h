@@ -1,6 +1,5 @@
-// What the text controls share: their text, its length, and a limit on it. StaticText keeps the
-// limit itself; the entry field and the multi-line edit tell their control, and answer the
-// editing commands.
+// What the text controls share: their text, its length, and a limit on it, which the control
+// itself keeps unless a derived class tells its control.
 #pragma once
 
 #include <string>
@@ -20,34 +19,6 @@ class TextControl : public Control {
 
  protected:
   ULONG limit_ = 0;  // 0: none
-};
-
-class StaticText : public TextControl {
- public:
-  using TextControl::TextControl;
-};
-
-class EntryField : public TextControl {
- public:
-  using TextControl::TextControl;
-
-  void SetTextLimit(ULONG limit) override;
-  void Cut();
-  void Copy();
-  void Paste();
-  void Clear();
-};
-
-class MultiLineEdit : public TextControl {
- public:
-  using TextControl::TextControl;
-
-  void SetTextLimit(ULONG limit) override;
-  void Cut();
-  void Copy();
-  void Paste();
-  void Clear();
-  void Undo();
 };
 
 }  // namespace quorvex

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "check_box.h"
+#include "combo_box.h"
 #include "dialog.h"
-#include "list_control.h"
+#include "entry_field.h"
+#include "list_box.h"
+#include "multi_line_edit.h"
 #include "os2/pmext.h"
 #include "own_module.h"
-#include "text_control.h"
+#include "static_text.h"
 
 namespace quorvex {
 namespace {

@@ -1,0 +1,20 @@
+// A multi-line edit: its control keeps the text limit; it answers the editing commands.
+#pragma once
+
+#include "text_control.h"
+
+namespace quorvex {
+
+class MultiLineEdit : public TextControl {
+ public:
+  using TextControl::TextControl;
+
+  void SetTextLimit(ULONG limit) override;
+  void Cut();
+  void Copy();
+  void Paste();
+  void Clear();
+  void Undo();
+};
+
+}  // namespace quorvex

@@ -1,0 +1,13 @@
+// A static text.
+#pragma once
+
+#include "text_control.h"
+
+namespace quorvex {
+
+class StaticText : public TextControl {
+ public:
+  using TextControl::TextControl;
+};
+
+}  // namespace quorvex
