@@ -67,21 +67,25 @@ void Dialog::OnCancel(MessageRecord&) {
   End(DID_CANCEL);
 }
 
-// Over the middle of the owner, moved back inside the screen where it would leave it.
+// Over the middle of the owner (or the screen), moved back inside the screen where it would
+// leave it.
 void Dialog::Centre(HWND ownerWindow) {
-  SWP dialog{}, owner{};
+  SWP dialog{};
   if (!WinQueryWindowPos(Handle(), &dialog)) return;
   LONG screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
   LONG screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-  POINTL centre{screenWidth / 2, screenHeight / 2};
+  POINTL origin{0, 0};
+  LONG width = screenWidth, height = screenHeight;
+  SWP owner{};
   if (ownerWindow != HWND_DESKTOP && WinQueryWindowPos(ownerWindow, &owner)) {
-    centre = {owner.cx / 2, owner.cy / 2};
-    WinMapWindowPoints(ownerWindow, HWND_DESKTOP, &centre, 1);
+    WinMapWindowPoints(ownerWindow, HWND_DESKTOP, &origin, 1);
+    width = owner.cx;
+    height = owner.cy;
   }
-  LONG x =
-      std::clamp(centre.x - dialog.cx / 2, LONG(0), std::max(LONG(0), screenWidth - dialog.cx));
-  LONG y =
-      std::clamp(centre.y - dialog.cy / 2, LONG(0), std::max(LONG(0), screenHeight - dialog.cy));
+  LONG x = std::clamp(origin.x + (width - dialog.cx) / 2, LONG(0),
+                      std::max(LONG(0), screenWidth - dialog.cx));
+  LONG y = std::clamp(origin.y + (height - dialog.cy) / 2, LONG(0),
+                      std::max(LONG(0), screenHeight - dialog.cy));
   WinSetWindowPos(Handle(), NULLHANDLE, x, y, 0, 0, SWP_MOVE);
 }
 

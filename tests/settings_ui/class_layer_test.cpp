@@ -333,6 +333,29 @@ TEST(ClassLayer, DialogRunnerEndsWithOkOrCancel) {
     EXPECT_TRUE(dialog.boundAtInit) << c.name;
     EXPECT_EQ(dialog.Handle(), NULLHANDLE) << c.name;
   }
+  ProbeDialog centred(nullptr, OwnModuleHandle(), 900, true);
+  SWP place{};
+  Os2SetDialogScript({Os2DialogStep::Do("where is it", [&](HWND dialog) {
+    WinQueryWindowPos(dialog, &place);
+    WinDismissDlg(dialog, DID_OK);
+  })});
+  EXPECT_EQ(centred.Execute(), ULONG(DID_OK));
+  EXPECT_EQ(place.x, (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - place.cx) / 2);
+  EXPECT_EQ(place.y, (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - place.cy) / 2);
+
+  // Over an owner at the screen's right edge: kept inside the screen.
+  LONG screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  Window owner(nullptr, {WS_VISIBLE, 1, screenWidth - 30, 100, 60, 60, NULLHANDLE});
+  ASSERT_TRUE(owner.Create(HWND_DESKTOP, "DialogOwner"));
+  ProbeDialog edge(&owner, OwnModuleHandle(), 900, true);
+  Os2SetDialogScript({Os2DialogStep::Do("where is it", [&](HWND dialog) {
+    WinQueryWindowPos(dialog, &place);
+    WinDismissDlg(dialog, DID_OK);
+  })});
+  EXPECT_EQ(edge.Execute(), ULONG(DID_OK));
+  EXPECT_EQ(place.x, screenWidth - place.cx);
+  EXPECT_EQ(place.y, 100 + (60 - place.cy) / 2);
+
   ProbeDialog missing(nullptr, OwnModuleHandle(), 999);
   EXPECT_EQ(missing.Execute(), ULONG(DID_ERROR));
 }
