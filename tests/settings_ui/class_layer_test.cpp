@@ -306,6 +306,26 @@ TEST(ClassLayer, LoadStringCopiesIntoTheCallersBuffer) {
   EXPECT_STREQ(buffer, "");
 }
 
+TEST(ClassLayer, ResourcesOfTheWindowListAndEditorAreCarried) {
+  const std::pair<ULONG, const char*> strings[] = {{992, "More..."},
+                                                   {1008, "(Untitled)"},
+                                                   {1009, "File '%s' has changed. Save?"},
+                                                   {1024, "Search string '%s' not found."},
+                                                   {1040, "Could not open file '%s'!"}};
+  NPP_t npp{};
+  ProbeApplication application(&npp);
+  for (const auto& [id, text] : strings) {
+    char buffer[64];
+    application.LoadString(id, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, text) << id;
+  }
+  for (ULONG id = 3843; id <= 3846; ++id) {
+    Dialog dialog(nullptr, OwnModuleHandle(), id);
+    Os2SetDialogScript({});
+    EXPECT_EQ(dialog.Execute(), ULONG(DID_CANCEL)) << id;
+  }
+}
+
 class ProbeDialog : public Dialog {
  public:
   using Dialog::Dialog;
