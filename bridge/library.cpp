@@ -7,10 +7,11 @@
 namespace quorvex {
 namespace {
 
-std::unique_ptr<Library>& Instance() {
-  static std::unique_ptr<Library>* library = new std::unique_ptr<Library>;
-  return *library;
-}
+// Made while the module loads, so that its destructor runs after the detach routine that
+// empties it, also when the process ends with the library still loaded.
+std::unique_ptr<Library> theLibrary;
+
+std::unique_ptr<Library>& Instance() { return theLibrary; }
 
 std::string ModuleName(HMODULE module) {
   char path[CCHMAXPATH];

@@ -10,16 +10,6 @@
 namespace quorvex {
 namespace {
 
-std::optional<bool> ParseTruthValue(std::string_view word) {
-  for (std::string_view yes : {"TRUE", "ON", "1", "YES"}) {
-    if (EqualIgnoringCase(word, yes)) return true;
-  }
-  for (std::string_view no : {"FALSE", "OFF", "0", "NO"}) {
-    if (EqualIgnoringCase(word, no)) return false;
-  }
-  return std::nullopt;
-}
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -102,6 +92,16 @@ void ProcessLine(Configuration& configuration, std::string_view line,
 }
 
 }  // namespace
+
+std::optional<bool> ParseTruthValue(std::string_view word) {
+  for (std::string_view yes : {"TRUE", "ON", "1", "YES"}) {
+    if (EqualIgnoringCase(word, yes)) return true;
+  }
+  for (std::string_view no : {"FALSE", "OFF", "0", "NO"}) {
+    if (EqualIgnoringCase(word, no)) return false;
+  }
+  return std::nullopt;
+}
 
 std::optional<std::string> ResolveOptionPath(std::string_view value,
                                              std::optional<std::string_view> baseDir) {

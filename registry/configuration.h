@@ -41,6 +41,9 @@ void ApplyConfigurationText(Configuration& configuration, std::span<const char> 
 // extension "DLL" replaced by "CFG"; empty when that cannot be done.
 std::string ConfigFileName(std::optional<std::string_view> cfgPath);
 
+// "TRUE", "ON", "1", "YES" and "FALSE", "OFF", "0", "NO" in any letter case; none otherwise.
+std::optional<bool> ParseTruthValue(std::string_view word);
+
 // A LOAD or DIR value made into a full path; none when it cannot be.
 std::optional<std::string> ResolveOptionPath(std::string_view value,
                                              std::optional<std::string_view> baseDir);

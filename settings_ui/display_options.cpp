@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "configuration.h"
 #include "os2/doscalls.h"
 #include "os2_path.h"
 
@@ -13,12 +14,7 @@ constexpr const char* kSystemFont = "9.WarpSans";
 
 // The truth words of the configuration file; another word leaves the option as it was.
 void SetTruth(bool& option, std::string_view word) {
-  for (std::string_view yes : {"TRUE", "ON", "1", "YES"}) {
-    if (EqualIgnoringCase(word, yes)) option = true;
-  }
-  for (std::string_view no : {"FALSE", "OFF", "0", "NO"}) {
-    if (EqualIgnoringCase(word, no)) option = false;
-  }
+  if (std::optional<bool> truth = ParseTruthValue(word)) option = *truth;
 }
 
 }  // namespace
