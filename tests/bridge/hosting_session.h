@@ -34,6 +34,8 @@ struct Registration {
 // What the browser's own functions were asked, one line per call.
 std::vector<std::string>& BrowserCalls();
 NPNetscapeFuncs RecordingBrowserFunctions();
+// Frees what the browser's NPN_MemAlloc handed out and no plug-in gave back.
+void FreeBrowserBlocks();
 
 class HostingSession {
  public:
@@ -60,7 +62,11 @@ class HostingSession {
     EXPECT_TRUE(
         quorvex::WriteRegistration(library_.Directory().File("WIN32/QUORVEX.REG"), list, settings));
   }
-  ~HostingSession() { unsetenv(WPRECORD_LOG_VARIABLE); }
+  ~HostingSession() {
+    library_.Unload();
+    FreeBrowserBlocks();
+    unsetenv(WPRECORD_LOG_VARIABLE);
+  }
 
   void Start() {
     library_.Load();

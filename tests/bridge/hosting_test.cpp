@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 
 #include "hosting_session.h"
 
@@ -38,10 +39,18 @@ void Status(NPP, const char* message) {
 const char* UserAgent(NPP) {
   return "Test/1.0";
 }
+// Blocks a plug-in never gave back are freed with the session.
+std::set<void*>& Blocks() {
+  static std::set<void*> blocks;
+  return blocks;
+}
 void* MemAlloc(uint32_t size) {
-  return malloc(size);
+  void* block = malloc(size);
+  Blocks().insert(block);
+  return block;
 }
 void MemFree(void* block) {
+  Blocks().erase(block);
   free(block);
 }
 void* GetJavaEnv() {
@@ -54,6 +63,11 @@ void* GetJavaPeer(NPP) {
 }
 
 }  // namespace
+
+void FreeBrowserBlocks() {
+  for (void* block : Blocks()) free(block);
+  Blocks().clear();
+}
 
 // No NPN_GetURLNotify: the library must answer it by itself.
 NPNetscapeFuncs RecordingBrowserFunctions() {

@@ -5,9 +5,11 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "os2/os2ext.h"
 #include "plugin_support.h"
@@ -23,6 +25,10 @@ struct RecordingInstance {
   bool asFile = false;
   NPStream* lastStream = nullptr;
 };
+
+// Instances the browser never destroyed (the library's shutdown or detach came first) go with
+// the module.
+std::vector<std::unique_ptr<RecordingInstance>> liveInstances;
 
 RecordingInstance* Data(NPP instance) {
   return instance != nullptr ? static_cast<RecordingInstance*>(instance->pdata) : nullptr;
@@ -248,7 +254,9 @@ void ClearRecordedCalls() {
 NPError NewInstance(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, char* argn[],
                     char* argv[], NPSavedData* saved) {
   if (instance == nullptr) return NPERR_INVALID_INSTANCE_ERROR;
-  auto* data = new RecordingInstance{++instancesCreated};
+  liveInstances.push_back(
+      std::make_unique<RecordingInstance>(RecordingInstance{++instancesCreated}));
+  RecordingInstance* data = liveInstances.back().get();
   data->asFile = sample_plugin::IsYes(sample_plugin::FindAttribute(argc, argn, argv, "ASFILE"));
   instance->pdata = data;
   {
@@ -271,7 +279,8 @@ NPError NewInstance(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, 
 
 NPError DestroyInstance(NPP instance, NPSavedData** save) {
   RecordLine("NPP_Destroy", instance) << (save != nullptr ? " save" : "");
-  delete Data(instance);
+  RecordingInstance* data = Data(instance);
+  std::erase_if(liveInstances, [data](const auto& live) { return live.get() == data; });
   if (instance != nullptr) instance->pdata = nullptr;
   return NPERR_NO_ERROR;
 }
