@@ -11,7 +11,9 @@ namespace {
 // empties it, also when the process ends with the library still loaded.
 std::unique_ptr<Library> theLibrary;
 
-std::unique_ptr<Library>& Instance() { return theLibrary; }
+std::unique_ptr<Library>& Instance() {
+  return theLibrary;
+}
 
 std::string ModuleName(HMODULE module) {
   char path[CCHMAXPATH];

@@ -21,8 +21,12 @@ namespace {
 
 constexpr const char* kType = "application/x-quorvex-stream";
 
-void* MemAlloc(uint32_t size) { return malloc(size); }
-void MemFree(void* block) { free(block); }
+void* MemAlloc(uint32_t size) {
+  return malloc(size);
+}
+void MemFree(void* block) {
+  free(block);
+}
 void Status(NPP, const char*) {}
 
 NPNetscapeFuncs Browser() {
@@ -55,8 +59,7 @@ class Session {
     Export<NP_InitializeProc>(module_, 2)(&browser_);
     instances_.resize(size_t(instances));
     for (NPP_t& instance : instances_) {
-      functions_.newp(const_cast<char*>(kType), &instance, NP_EMBED, 0, nullptr, nullptr,
-                      nullptr);
+      functions_.newp(const_cast<char*>(kType), &instance, NP_EMBED, 0, nullptr, nullptr, nullptr);
     }
     uint16_t streamType = NP_NORMAL;
     stream_.url = "bench.qvs";
@@ -86,7 +89,8 @@ class Session {
 class LibraryDirectory {
  public:
   explicit LibraryDirectory(const std::string& cfg) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvex-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quorvex-bench-XXXXXX").string();
     path_ = mkdtemp(pattern.data());
     std::filesystem::copy_file(QUORVEX_DLL_PATH, path_ + "/QUORVEX.DLL");
     std::ofstream(path_ + "/QUORVEX.CFG") << cfg << "DIR=WIN32\r\n";

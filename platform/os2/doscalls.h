@@ -141,8 +141,7 @@ OS2API APIRET DosCreateDir(PCSZ pszDirName, PVOID peaop2);
 OS2API APIRET DosDeleteDir(PCSZ pszDir);
 OS2API APIRET DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBuf);
 // FIL_STANDARD fills a FILESTATUS3; FIL_QUERYFULLNAME writes the full OS/2 path.
-OS2API APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfo,
-                               ULONG cbInfoBuf);
+OS2API APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBuf);
 // FIL_STANDARD sets the attributes (read-only, hidden, system, archived) of a FILESTATUS3.
 OS2API APIRET DosSetPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBuf,
                              ULONG flOptions);

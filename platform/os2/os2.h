@@ -3,6 +3,6 @@
 
 #include "doscalls.h"
 #include "os2def.h"
-#include "pmshl.h"
 #include "pmgpi.h"
+#include "pmshl.h"
 #include "pmwin.h"
