@@ -1,7 +1,9 @@
 #include "stream_delivery.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -32,8 +34,15 @@ void DeliverUrl(BrowserInstance& instance, const std::string& url, const std::st
   const NPPluginFuncs& functions = instance.Functions();
   NPP npp = &instance.npp;
   std::string file = FileOfUrl(instance, url);
-  std::ifstream input(Os2HostPath(file), std::ios::binary);
-  if (file.empty() || !input) {
+  // Only regular files whose size a stream can state: a device or a pipe named by a page would
+  // otherwise be read without end.
+  std::string host = file.empty() ? std::string() : Os2HostPath(file);
+  std::error_code error;
+  bool deliverable = !host.empty() && std::filesystem::is_regular_file(host, error) &&
+                     std::filesystem::file_size(host, error) <= UINT32_MAX && !error;
+  std::ifstream input;
+  if (deliverable) input.open(host, std::ios::binary);
+  if (!input.is_open()) {
     std::printf("[%d] %s: cannot be fetched\n", instance.number, url.c_str());
     if (notify && functions.urlnotify != nullptr)
       functions.urlnotify(npp, url.c_str(), NPRES_NETWORK_ERR, notifyData);

@@ -103,6 +103,29 @@ TEST(MinibrowserSession, SamplePageRunsTheSamplePluginsThroughTheLibrary) {
   EXPECT_NE(log.find("WPSTREAM.DLL unloaded"), std::string::npos) << log;
 }
 
+// A page naming a device or a directory as an EMBED's source: nothing to deliver, no hang.
+TEST(MinibrowserSession, SourcesThatAreNoRegularFilesAreNotFetched) {
+  TempDir plugins;
+  std::filesystem::copy_file(QUORVEX_DLL_PATH, plugins.File("QUORVEX.DLL"));
+  plugins.Write("QUORVEX.CFG", "DIR=WIN32\r\n");
+  std::filesystem::create_directory(plugins.File("WIN32"));
+  quorvex::PluginList list;
+  list.push_back(std::make_unique<quorvex::PluginRecord>(
+      quorvex::Text("1.0.2.0"), quorvex::Text("application/x-quorvex-stream"),
+      quorvex::Text("Sample"), quorvex::Text("qvs")));
+  list.back()->SetModulePath(std::string(WPSTREAM_PATH));
+  ASSERT_TRUE(quorvex::WriteRegistration(plugins.File("WIN32/QUORVEX.REG"), list));
+  std::string page = plugins.Write("page.html",
+                                   "<embed type=application/x-quorvex-stream src=/dev/zero>"
+                                   "<embed type=application/x-quorvex-stream src=WIN32>");
+
+  MinibrowserRun run = RunMinibrowser({"--plugins", plugins.Path(), page});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("[1] /dev/zero: cannot be fetched"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("[2] WIN32: cannot be fetched"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("NPP_NewStream"), std::string::npos) << run.output;
+}
+
 TEST(MinibrowserSession, UsageAndMissingPage) {
   EXPECT_EQ(RunMinibrowser({}).status, 2);
   EXPECT_EQ(RunMinibrowser({"--bogus", "x.html"}).status, 2);
