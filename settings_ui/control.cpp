@@ -30,6 +30,14 @@ bool Control::Attach() {
   return true;
 }
 
+void Control::DefaultProcessing(MessageRecord& message) {
+  if (message.msg == WM_CONTROL && Parent() != nullptr && message.window == Parent()->Handle()) {
+    Parent()->Dispatch(ChildKey(Attr().id), message);
+    return;
+  }
+  WindowObject::DefaultProcessing(message);
+}
+
 bool Control::TakeOver(HWND window) {
   return window != NULLHANDLE && Subclass(window, LayerWindowProcedure);
 }

@@ -18,6 +18,9 @@ class Control : public WindowObject {
   // are read from the window.
   bool Attach();
 
+  // A notification the control's class leaves alone reaches the parent as 0x8000 + the id.
+  void DefaultProcessing(MessageRecord& message) override;
+
  private:
   bool TakeOver(HWND window);
 };

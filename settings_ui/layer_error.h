@@ -10,7 +10,6 @@ namespace quorvex {
 // Codes of the layer's string table.
 constexpr ULONG kMainWindowCreationError = 200;
 constexpr ULONG kMainWindowNotInitialized = 201;
-constexpr ULONG kSettingsDialogNotAvailable = 202;
 constexpr ULONG kWindowCreationError = 300;
 
 // Where the layer writes the line of an error that ends the failing call; set by the module.

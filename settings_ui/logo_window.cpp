@@ -1,9 +1,10 @@
 #include "logo_window.h"
 
-#include "layer_error.h"
+#include "library.h"
 #include "os2/pmgpi.h"
 #include "plugin_application.h"
 #include "resources/settings_ui_ids.h"
+#include "settings_dialog.h"
 
 namespace quorvex {
 namespace {
@@ -13,7 +14,7 @@ constexpr LONG kButtonHeight = 32;
 constexpr LONG kNarrowestWithButton = 101;
 constexpr ULONG kPopupFlags = PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_KEYBOARD;
 constexpr int kSettingsPage = 0;
-constexpr int kAboutPage = 2;
+constexpr int kAboutPage = SettingsDialog::kAboutPageIndex;
 
 }  // namespace
 
@@ -129,16 +130,18 @@ void LogoWindow::OnWindowDestroy(MessageRecord& message) {
 }
 
 void LogoWindow::OnSettings(MessageRecord&) {
-  OpenSettingsDialog(kSettingsPage);
+  OpenSettings(kSettingsPage);
 }
 
 void LogoWindow::OnAbout(MessageRecord&) {
-  OpenSettingsDialog(kAboutPage);
+  OpenSettings(kAboutPage);
 }
 
-// The settings dialog is not part of this build yet: the command says so.
-void LogoWindow::OpenSettingsDialog(int) {
-  application_.Error(kSettingsDialogNotAvailable);
+void LogoWindow::OpenSettings(int page) {
+  Library& library = TheLibrary();
+  SettingsContext context{library.registration, library.configuration, library.log,
+                          library.modulePath};
+  OpenSettingsDialog(application_, *this, page, font_, context);
 }
 
 }  // namespace quorvex

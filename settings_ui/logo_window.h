@@ -45,7 +45,7 @@ class LogoWindow : public PluginWindow {
 
  private:
   void DrawFrame(HPS hps) const;
-  void OpenSettingsDialog(int page);
+  void OpenSettings(int page);
 
   PluginApplication& application_;
   bool animate_;

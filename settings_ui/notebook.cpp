@@ -52,8 +52,8 @@ void Notebook::SetTabText(ULONG pageId, const std::string& text) {
              MPFROMP(const_cast<char*>(text.c_str())));
 }
 
-void Notebook::SetTabDimensions(LONG width, LONG height) {
-  WinSendMsg(Handle(), BKM_SETDIMENSIONS, MPFROM2SHORT(width, height), MPFROMSHORT(BKA_MAJORTAB));
+void Notebook::SetTabDimensions(LONG width, LONG height, USHORT tabs) {
+  WinSendMsg(Handle(), BKM_SETDIMENSIONS, MPFROM2SHORT(width, height), MPFROMSHORT(tabs));
 }
 
 void Notebook::SetPageBackground(LONG color) {
@@ -65,6 +65,11 @@ bool Notebook::TurnToPage(int index) {
   ULONG pageId = FirstPageId();
   for (int i = 0; i < index && pageId != 0; ++i) pageId = NextPageId(pageId);
   if (pageId == 0) return false;
+  if (pageId == TopPageId()) {
+    // The notebook announces no turn to the page it shows already; it is entered all the same.
+    NotebookPage* page = Page(pageId);
+    return page == nullptr || page->Entered() || page->Enter();
+  }
   WinSendMsg(Handle(), BKM_TURNTOPAGE, MPFROMLONG(pageId), MPVOID);
   return TopPageId() == pageId;
 }
@@ -82,8 +87,7 @@ void Notebook::OnPageSelectPending(MessageRecord& message) {
   if (notify == nullptr) return;
   NotebookPage* leaving = Page(notify->ulPageIdCur);
   NotebookPage* entering = Page(notify->ulPageIdNew);
-  if ((leaving != nullptr && !leaving->CanLeave()) ||
-      (entering != nullptr && !entering->CanEnter()))
+  if ((leaving != nullptr && !leaving->CanLeave()) || (entering != nullptr && !entering->Enter()))
     notify->ulPageIdNew = 0;
 }
 

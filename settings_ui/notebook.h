@@ -25,9 +25,11 @@ class Notebook : public Control {
   HWND PageWindow(ULONG pageId) const;
   NotebookPage* Page(ULONG pageId) const;
   void SetTabText(ULONG pageId, const std::string& text);
-  void SetTabDimensions(LONG width, LONG height);
+  // tabs: BKA_MAJORTAB or BKA_MINORTAB.
+  void SetTabDimensions(LONG width, LONG height, USHORT tabs);
   void SetPageBackground(LONG color);
-  // Turns to the page at the index (0 for the first); false when there is none or it is refused.
+  // Turns to the page at the index (0 for the first), entering it; false when there is none or
+  // it is refused.
   bool TurnToPage(int index);
 
  protected:

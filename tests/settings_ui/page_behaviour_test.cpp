@@ -1,11 +1,9 @@
 // What the plug-in window does within its page, through the real library: OUTSIDEABOUT closing
-// another window of the same page, the context menu and its commands, the button.
+// another window of the same page, the context menu.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
-#include "os2/os2ext.h"
 #include "plugin_page.h"
 
 namespace settings_ui_test {
@@ -74,42 +72,6 @@ HWND OpenMenu() {
   return WinQueryWindow(HWND_DESKTOP, QW_TOP);
 }
 
-TEST(LogoWindowCommands, MenuAndButtonReportThatTheDialogIsNotAvailable) {
-  QuorvexLibrary library;
-  PageWindow page;
-  Embed embed(library, page.Handle(), 200, 40);
-  struct Case {
-    const char* name;
-    std::function<void()> act;
-  };
-  const Case cases[] = {
-      {"menu ~Settings...",
-       [&] {
-         Os2ContextMenu(embed.Window(), 20, 20);
-         Os2ChooseMenuItem(OpenMenu(), 100);
-       }},
-      {"menu ~About...",
-       [&] {
-         Os2ContextMenu(embed.Window(), 20, 20);
-         Os2ChooseMenuItem(OpenMenu(), 101);
-       }},
-      {"button Settings...", [&] { Os2Click(WinWindowFromID(embed.Window(), 100)); }},
-  };
-  for (const Case& c : cases) {
-    Os2ClearMessageBoxJournal();
-    testing::internal::CaptureStderr();
-    c.act();
-    testing::internal::GetCapturedStderr();
-    ASSERT_EQ(Os2MessageBoxJournal().size(), 1u) << c.name;
-    const Os2MessageBoxRecord& box = Os2MessageBoxJournal()[0];
-    EXPECT_EQ(box.caption, "Mainwindow Error") << c.name;
-    EXPECT_EQ(box.text, "Settings dialog not available! Continue?") << c.name;
-    EXPECT_EQ(box.style & 0x000F, ULONG(MB_YESNO)) << c.name;
-    EXPECT_EQ(box.style & MB_ERROR, ULONG(MB_ERROR)) << c.name;
-    EXPECT_TRUE(Served(embed)) << c.name;
-  }
-}
-
 TEST(LogoWindowCommands, ContextMenuOffersTheTwoCommandsAndGoesAway) {
   QuorvexLibrary library;
   PageWindow page;
@@ -127,24 +89,6 @@ TEST(LogoWindowCommands, ContextMenuOffersTheTwoCommandsAndGoesAway) {
   Os2PressEscape(menu);
   EXPECT_FALSE(WinIsWindow(NULLHANDLE, menu)) << "the menu window is destroyed when it ends";
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), embed.Window()) << "the focus comes back";
-}
-
-// Answering No, which would have ended the process, ends only the command, with a log line.
-TEST(LogoWindowCommands, AnsweringNoKeepsTheBrowserRunning) {
-  QuorvexLibrary library;
-  PageWindow page;
-  Embed embed(library, page.Handle(), 200, 40);
-  Os2ClearMessageBoxJournal();
-  Os2AnswerNextMessageBox(MBID_NO);
-  testing::internal::CaptureStderr();
-  Os2Click(WinWindowFromID(embed.Window(), 100));
-  testing::internal::GetCapturedStderr();
-  ASSERT_EQ(Os2MessageBoxJournal().size(), 1u);
-  EXPECT_EQ(Os2MessageBoxJournal()[0].answer, ULONG(MBID_NO));
-  EXPECT_TRUE(Served(embed));
-  std::string log = library.Copy().Log();
-  EXPECT_NE(log.find("Layer error 202: Settings dialog not available\r\n"), std::string::npos)
-      << log;
 }
 
 }  // namespace
