@@ -19,13 +19,14 @@ namespace minibrowser {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: minibrowser [--plugins DIR] [--snapshot DIR [--frames N]] PAGE.html...\n"
+    "usage: minibrowser [--plugins DIR] [--snapshot DIR [--frames N] [--dialogs]] PAGE.html...\n"
     "       minibrowser [--plugins DIR] --list\n"
     "Loads every plug-in library in DIR (default: plugins/ beside this program), opens each\n"
     "page in turn and prints one line per event; --list prints the MIME types each library\n"
     "serves instead. --snapshot writes a PNG picture of every plug-in window of a page into\n"
     "DIR before the page closes, and with --frames N one more picture of each after each of N\n"
-    "steps of 200 ms of the clock.\n";
+    "steps of 200 ms of the clock; with --dialogs also of each page of the settings dialog, the\n"
+    "MIME type editor and the scan window, opened from the page's first settings window.\n";
 
 std::string DefaultPluginDirectory() {
   HMODULE module = NULLHANDLE;
@@ -104,6 +105,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "minibrowser: --frames takes 0 to 1000\n");
         return 2;
       }
+    } else if (argument == "--dialogs") {
+      snapshots.dialogs = true;
     } else if (argument == "--list") {
       list = true;
     } else if (argument == "--help" || argument == "-h") {

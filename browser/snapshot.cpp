@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "dialog_snapshots.h"
 #include "os2/pmext.h"
+#include "text_compare.h"
 
 namespace minibrowser {
 namespace {
@@ -40,6 +42,13 @@ void WriteSnapshots(const PageSession& session, const std::string& pageName,
             prefix + std::to_string(instance->number) + "-frame" + std::to_string(frame) + ".png",
             instance->number);
     }
+  }
+  if (!request.dialogs) return;
+  for (const auto& instance : session.Instances()) {
+    if (!SameIgnoringCase(instance->type, "plugin/win32")) continue;
+    WriteDialogSnapshots(instance->window, prefix + std::to_string(instance->number),
+                         instance->number);
+    return;
   }
 }
 

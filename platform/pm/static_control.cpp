@@ -18,7 +18,7 @@ void Paint(HWND hwnd) {
   LONG back = BackgroundOf(hwnd, SYSCLR_DIALOGBACKGROUND);
   switch (window->style & 0x000F) {
     case SS_GROUPBOX: {
-      WinFillRect(hps, &rect, back);
+      // Only the frame and the title: the controls it groups show through.
       RECTL frame = {rect.xLeft, rect.yBottom, rect.xRight, rect.yTop - 5};
       WinDrawBorder(hps, &frame, 1, 1, SYSCLR_BUTTONDARK, 0, DB_STANDARD);
       RECTL title = {rect.xLeft + 6, rect.yTop - 10, rect.xRight - 6, rect.yTop};
