@@ -16,11 +16,13 @@ struct ComboState : ListModel {
   bool showing = false;
 };
 
-void SetText(HWND hwnd, std::string text) {
+// CBN_EFCHANGE follows when the text differs, or always when a choice in the list set it, so
+// that an owner which follows the entry learns of a choice between items that read the same.
+void SetText(HWND hwnd, std::string text, bool chosen = false) {
   ComboState& state = StateOf<ComboState>(hwnd);
   if (text.size() > state.limit) text.resize(state.limit);
   Window* window = FindWindow(hwnd);
-  if (window->text == text) return;
+  if (window->text == text && !chosen) return;
   window->text = text;
   window->invalid = true;
   Notify(hwnd, CBN_EFCHANGE);
@@ -31,16 +33,18 @@ void Selected(HWND hwnd) {
   WinInvalidateRect(hwnd, nullptr, FALSE);
   std::string text = state.selection != LIT_NONE ? state.items[size_t(state.selection)].text : "";
   Notify(hwnd, CBN_LBSELECT);
-  SetText(hwnd, text);
+  SetText(hwnd, text, true);
 }
 
 void Paint(HWND hwnd) {
   RECTL rect;
   HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rect);
   GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
-  WinFillRect(hps, &rect, BackgroundOf(hwnd, SYSCLR_DIALOGBACKGROUND));
-  // The entry line at the top; the list below it stays folded.
+  // The entry line at the top; the list below it stays folded, so the controls it would cover
+  // when dropped show through.
   LONG height = std::min<LONG>(rect.yTop - rect.yBottom, 14);
+  RECTL line = {rect.xLeft, rect.yTop - height, rect.xRight, rect.yTop};
+  WinFillRect(hps, &line, BackgroundOf(hwnd, SYSCLR_DIALOGBACKGROUND));
   RECTL field = {rect.xLeft, rect.yTop - height, rect.xRight - height, rect.yTop};
   RECTL inner = PaintField(hps, field);
   const Window* window = FindWindow(hwnd);

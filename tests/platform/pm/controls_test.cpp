@@ -218,6 +218,26 @@ TEST_F(ControlsTest, DropDownListTakesNoTyping) {
   EXPECT_EQ(Text(combo), "one");
 }
 
+// An owner that follows the choices through the entry's change notice learns of every one, also
+// of a choice between items that read the same.
+TEST_F(ControlsTest, EveryChoiceInAComboBoxAnnouncesItsEntryText) {
+  HWND combo = Control(WC_COMBOBOX, CBS_DROPDOWNLIST, 80);
+  for (const char* item : {"same", "same", "other"})
+    WinSendMsg(combo, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item));
+  for (LONG index : {0, 1, 1}) {
+    events.clear();
+    Os2Select(combo, index);
+    EXPECT_EQ(events,
+              (std::vector<Event>{{WM_CONTROL, 80, CBN_LBSELECT}, {WM_CONTROL, 80, CBN_EFCHANGE}}))
+        << "choosing item " << index;
+  }
+  events.clear();
+  WinSetWindowText(combo, "other");
+  WinSetWindowText(combo, "other");
+  EXPECT_EQ(events, (std::vector<Event>{{WM_CONTROL, 80, CBN_EFCHANGE}}))
+      << "setting the entry's text announces only a change";
+}
+
 MRESULT AskingProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == DID_OK) {
     ULONG answer = WinMessageBox(HWND_DESKTOP, hwnd, "Sure?", "Edit", 0, MB_YESNO | MB_MOVEABLE);

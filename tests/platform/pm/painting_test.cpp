@@ -119,6 +119,17 @@ TEST_F(PaintingTest, ChildrenPaintOverTheirParentAndAreClippedToIt) {
   EXPECT_EQ(Os2RenderWindow(window_).At(70, 50), kRed);
 }
 
+// A drop-down list's window reaches over the controls below it, which show while it is folded.
+TEST_F(PaintingTest, FoldedComboBoxPaintsOnlyItsEntryLine) {
+  HWND combo = WinCreateWindow(window_, WC_COMBOBOX, "", WS_VISIBLE | CBS_DROPDOWNLIST, 0, 0, 80,
+                               60, window_, HWND_TOP, 2, nullptr, nullptr);
+  ASSERT_NE(combo, NULLHANDLE);
+  Os2Image image = Os2RenderWindow(window_);
+  EXPECT_NE(image.At(40, 52), kRed) << "the entry line, 14 pixels at the top";
+  EXPECT_EQ(image.At(40, 45), kRed) << "below it the parent shows";
+  EXPECT_EQ(image.At(0, 0), kRed);
+}
+
 TEST_F(PaintingTest, DrawingOutsideThePaintCycleReachesTheScreen) {
   HPS hps = WinGetPS(window_);
   RECTL all = {0, 0, 80, 60};
