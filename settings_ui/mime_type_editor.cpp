@@ -14,26 +14,6 @@ namespace {
 
 constexpr ULONG kTextLimit = 200;
 
-// A control wrapper that hands one notification of its control to the dialog under the dialog's
-// key for the control, where the editor's table takes it.
-template <class Wrapper, USHORT kCode>
-class Reporting : public Wrapper {
- public:
-  using Wrapper::Wrapper;
-
- protected:
-  static const HandlerTable& ClassHandlers() {
-    static const HandlerEntry entries[] = {On(NotificationKey(kCode), &Reporting::Report)};
-    static const HandlerTable table{&Wrapper::ClassHandlers(), entries};
-    return table;
-  }
-  const HandlerTable& Handlers() const override { return ClassHandlers(); }
-
-  void Report(MessageRecord& message) {
-    this->Parent()->Dispatch(ChildKey(this->Attr().id), message);
-  }
-};
-
 // Marks the editor's own changes of the Select list for as long as it lives.
 class Filling {
  public:
@@ -66,7 +46,7 @@ void ReplaceItem(ComboBox& list, LONG index, const std::string& text) {
 
 MimeTypeEditor::MimeTypeEditor(WindowObject* parent, HMODULE module, PluginRecord& record)
     : Dialog(parent, module, ID_MIME_EDITOR, true), record_(record) {
-  using Field = Reporting<EntryField, EN_CHANGE>;
+  using Field = EntryField;
   columns_ = {{
       {Adopt(std::make_unique<Field>(this, Attributes{0, ID_MIME_TYPE})), {}, "Type not valid!"},
       {Adopt(std::make_unique<Field>(this, Attributes{0, ID_MIME_NAME})), {}, "Name not valid!"},
@@ -74,8 +54,7 @@ MimeTypeEditor::MimeTypeEditor(WindowObject* parent, HMODULE module, PluginRecor
        {},
        "Extents not valid!"},
   }};
-  select_ = Adopt(
-      std::make_unique<Reporting<ComboBox, CBN_EFCHANGE>>(this, Attributes{0, ID_MIME_SELECT}));
+  select_ = Adopt(std::make_unique<ComboBox>(this, Attributes{0, ID_MIME_SELECT}));
   delete_ = Adopt(std::make_unique<Button>(this, Attributes{0, ID_MIME_DELETE}));
   up_ = Adopt(std::make_unique<Button>(this, Attributes{0, ID_MIME_UP}));
   down_ = Adopt(std::make_unique<Button>(this, Attributes{0, ID_MIME_DOWN}));
@@ -182,14 +161,16 @@ void MimeTypeEditor::ShowCurrent() {
 }
 
 // A choice in the Select list: the entry shown so far is stored first, and stays when it cannot.
-void MimeTypeEditor::OnSelect(MessageRecord&) {
-  if (filling_ || !Commit()) return;
+// The controls pass on all their notifications; the editor follows a change of text only.
+void MimeTypeEditor::OnSelect(MessageRecord& message) {
+  if (SHORT2FROMMP(message.mp1) != CBN_EFCHANGE || filling_ || !Commit()) return;
   current_ = select_->SelectedIndex();
   ShowCurrent();
 }
 
 // A type holds neither blanks nor "|": they go as they are typed, and the Select list follows.
-void MimeTypeEditor::OnTypeChange(MessageRecord&) {
+void MimeTypeEditor::OnTypeChange(MessageRecord& message) {
+  if (SHORT2FROMMP(message.mp1) != EN_CHANGE) return;
   EntryField& field = *columns_[kType].field;
   std::string text = field.Text();
   if (Remove(text, " |")) field.SetText(text);
@@ -201,6 +182,7 @@ void MimeTypeEditor::OnTypeChange(MessageRecord&) {
 
 // Names and extensions may hold blanks but not the list separator "|".
 void MimeTypeEditor::OnTextChange(MessageRecord& message) {
+  if (SHORT2FROMMP(message.mp1) != EN_CHANGE) return;
   auto* field = static_cast<EntryField*>(ChildWithId(SHORT1FROMMP(message.mp1)));
   std::string text = field->Text();
   if (Remove(text, "|")) field->SetText(text);

@@ -52,4 +52,38 @@ TEST(MinibrowserSnapshot, PicturesOfEveryPluginWindowAndAnimationStep) {
   EXPECT_EQ(shots.Read("own-2-frame1.png"), shots.Read("own-2-frame2.png")) << "ANIMATE=no";
 }
 
+// The settings dialog is opened from the first settings window of the page and cancelled again,
+// page by page, with the editor and the scan window it opens.
+TEST(MinibrowserSnapshot, PicturesOfTheSettingsDialogChangeNothing) {
+  TempDir plugins, shots;
+  std::filesystem::copy_file(QUORVEX_DLL_PATH, plugins.File("QUORVEX.DLL"));
+  plugins.Write("QUORVEX.CFG", "DIR=WIN32\r\n");
+  std::filesystem::copy(std::string(QUORVEX_BIN_DIR) + "/plugins/WIN32", plugins.File("WIN32"));
+  std::string registration = plugins.Read("WIN32/QUORVEX.REG");
+  ASSERT_FALSE(registration.empty());
+  std::string page = plugins.Write("own.html",
+                                   "<embed type=\"application/x-quorvex-stream\" width=\"50\" "
+                                   "height=\"20\">\n<embed type=\"plugin/win32\" width=\"120\" "
+                                   "height=\"30\">\n<embed type=\"plugin/win32\">\n");
+  testing_support::ProgramRun run = testing_support::RunProgram(
+      MINIBROWSER_PATH,
+      {"--plugins", plugins.Path(), "--snapshot", shots.Path(), "--dialogs", page},
+      QUORVEX_SOURCE_DIR);
+  ASSERT_EQ(run.status, 0) << run.screen << run.errors;
+  const char* files[] = {"own-2-settings-plug-ins.png", "own-2-settings-info.png",
+                         "own-2-settings-about.png", "own-2-editor.png", "own-2-scan.png"};
+  for (const char* file : files) {
+    EXPECT_NE(run.screen.find("[2] Snapshot " + shots.File(file)), std::string::npos)
+        << file << " in\n"
+        << run.screen;
+    EXPECT_NE(PngSize(shots.Read(file)).first, 0u) << file;
+  }
+  EXPECT_EQ(PngSize(shots.Read("own-2-settings-info.png")),
+            PngSize(shots.Read("own-2-settings-about.png")))
+      << "the whole dialog on every page";
+  EXPECT_FALSE(std::filesystem::exists(shots.File("own-3-settings-about.png")))
+      << "the first settings window only";
+  EXPECT_EQ(plugins.Read("WIN32/QUORVEX.REG"), registration) << "everything was cancelled";
+}
+
 }  // namespace

@@ -100,6 +100,45 @@ TEST(InfoPage, WithoutASelectedRecordEverythingIsEmptyAndEditIsOff) {
   EXPECT_FALSE(editEnabled);
 }
 
+// "~Edit..." works on a clone: only the editor's "~Ok" changes the record, and only the
+// dialog's "~Ok" writes it.
+TEST(InfoPage, EditedTypesReachTheRecordOnlyThroughBothOks) {
+  constexpr ULONG kEditorType = 105;
+  struct Case {
+    const char* name;
+    ULONG editorEnd;
+    const char* shownType;
+    const char* registered;
+  };
+  const Case cases[] = {
+      {"editor confirmed", DID_OK, "application/x-renamed", "application/x-renamed"},
+      {"editor cancelled", DID_CANCEL, "application/x-alpha", "application/x-alpha"},
+  };
+  for (const Case& c : cases) {
+    QuorvexLibrary library(kPluginDirectoryCfg);
+    PluginDirectory plugins(library, {{"Alpha", "application/x-alpha", "C:\\WPA.DLL"}});
+    PageWindow page;
+    Embed embed(library, page.Handle(), 200, 40);
+    std::vector<std::string> types;
+    ASSERT_TRUE(RunSettings(
+        embed, Command::kSettingsButton,
+        {Step::Do("to Info, Edit...",
+                  [](HWND dialog) {
+                    Os2Select(NotebookOf(dialog), 1);
+                    Os2Click(PageControl(dialog, kEdit));
+                  }),
+         Step::SetText(kEditorType, "application/x-renamed"), Step::Click(c.editorEnd),
+         Step::Do("look", [&](HWND dialog) { types = Items(PageControl(dialog, kTypes)); }),
+         Step::Click(DID_OK)}))
+        << c.name;
+    EXPECT_EQ(types, std::vector<std::string>{c.shownType}) << c.name;
+    quorvex::PluginList registered = plugins.Registered();
+    ASSERT_EQ(registered.size(), 1u) << c.name;
+    EXPECT_EQ(registered[0]->Description(quorvex::DescriptionField::MIMEType), c.registered)
+        << c.name;
+  }
+}
+
 TEST(InfoPage, ModulePathIsShownRelativeToTheQuorvexDirectoryOnly) {
   struct Case {
     const char* modulePath;
