@@ -213,6 +213,42 @@ TEST(SettingsDialogSize, TheConfiguredSizeServesOnceThenTheSizeTheDialogWasClose
   EXPECT_EQ(secondNotebook.cy - firstNotebook.cy, 30);
 }
 
+// "~Scan..." replaces the working list as a whole when its window is confirmed, and leaves it
+// alone otherwise.
+TEST(PluginsPage, AConfirmedScanReplacesTheWholeList) {
+  struct Case {
+    const char* name;
+    ULONG scanEnd;
+    std::vector<std::string> listed;
+  };
+  const Case cases[] = {
+      {"scan confirmed", DID_OK, {"Quorvex Stream Sample"}},
+      {"scan cancelled", DID_CANCEL, {"Alpha", "Beta", "Gamma"}},
+  };
+  for (const Case& c : cases) {
+    QuorvexLibrary library(kPluginDirectoryCfg);
+    PluginDirectory plugins(library, kThree);
+    std::filesystem::copy_file(std::string(QUORVEX_BIN_DIR) + "/WPSTREAM.DLL",
+                               plugins.Path() + "/WPSTREAM.DLL");
+    PageWindow page;
+    Embed embed(library, page.Handle(), 200, 40);
+    std::vector<std::string> listed;
+    LONG selected = -1;
+    ASSERT_TRUE(
+        RunSettings(embed, Command::kSettingsButton,
+                    {Step::Do("Scan...", [](HWND dialog) { Os2Click(PageControl(dialog, 107)); }),
+                     Step::Click(103), Step::Click(c.scanEnd), Look([&](HWND dialog) {
+                       listed = Items(PageControl(dialog, kList));
+                       selected = Selected(PageControl(dialog, kList));
+                     }),
+                     Step::Click(DID_OK)}))
+        << c.name;
+    EXPECT_EQ(listed, c.listed) << c.name;
+    EXPECT_EQ(selected, 0) << c.name;
+    EXPECT_EQ(plugins.RegisteredNames(), c.listed) << c.name;
+  }
+}
+
 // The states of the list's buttons after each action, on Alpha, Beta (disabled), Gamma.
 TEST(PluginsPage, ButtonStatesFollowEveryAction) {
   QuorvexLibrary library(kPluginDirectoryCfg);
