@@ -563,5 +563,6 @@ typedef TRACKINFO* PTRACKINFO;
 #define TF_BOTTOM 0x0008
 #define TF_MOVE 0x000F
 
-// The standard controls and menus.
+// The standard controls and menus, and the help manager.
 #include "pmcontrols.h"
+#include "pmhelp.h"
