@@ -6,11 +6,16 @@ namespace quorvex {
 namespace {
 
 thread_local HAB anchorBlock = NULLHANDLE;
+thread_local HMQ messageQueue = NULLHANDLE;
 
 }  // namespace
 
 HAB LayerAnchorBlock() {
   return anchorBlock;
+}
+
+HMQ LayerMessageQueue() {
+  return messageQueue;
 }
 
 PluginWindow::PluginWindow(NPP instance, HWND window, LONG x, LONG y, LONG width, LONG height)
@@ -30,6 +35,7 @@ bool PluginWindow::Attach(HWND window) {
   }
   browserWindow_ = window;
   anchorBlock = WinQueryAnchorBlock(window);
+  messageQueue = HMQ(WinQueryWindowULong(window, QWL_HMQ));
   SetUp();
   return true;
 }

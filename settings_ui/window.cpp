@@ -17,6 +17,7 @@ bool Window::Create(HWND parentWindow, const char* className, const char* text) 
   if (window == NULLHANDLE) return false;
   if (Handle() != window) Bind(window);
   OwnWindow();
+  className_ = className;
   SetUp();
   return true;
 }

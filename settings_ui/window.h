@@ -2,6 +2,8 @@
 // paints through Paint between the begin and the end of painting.
 #pragma once
 
+#include <string>
+
 #include "window_object.h"
 
 namespace quorvex {
@@ -14,7 +16,8 @@ class Window : public WindowObject {
   // place; its first message binds it to this object. Runs SetUp; false when it fails.
   bool Create(HWND parentWindow, const char* className, const char* text = "");
 
-  static const char* ClassName() { return "QuorvexWindow"; }
+  // The class the window was created with; empty before.
+  virtual std::string ClassName() const { return className_; }
 
  protected:
   static const HandlerTable& ClassHandlers();
@@ -25,6 +28,9 @@ class Window : public WindowObject {
 
   void OnPaint(MessageRecord& message);
   void OnSize(MessageRecord& message);
+
+ private:
+  std::string className_;
 };
 
 }  // namespace quorvex

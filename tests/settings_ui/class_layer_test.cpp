@@ -2,7 +2,9 @@
 // WM_COMMAND and WM_CONTROL, the application's window life, Error, strings, dialogs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "application_list.h"
@@ -417,6 +419,38 @@ TEST(ClassLayer, AdapterWithoutFactoryAndFactoryResults) {
   EXPECT_EQ(application->Name(), "Quorvex");
   EXPECT_EQ(functions.destroy(&npp, nullptr), NPERR_NO_ERROR);
   SetApplicationFactory(nullptr);
+}
+
+TEST(ClassLayer, ClassNames) {
+  BrowserWindow browser;
+  PluginWindow plugin(nullptr, browser.Handle(), 0, 0, 200, 40);
+  EXPECT_EQ(plugin.ClassName(), "Netscape Plugin Window");
+  ASSERT_TRUE(plugin.Attach(browser.Handle()));
+  EXPECT_EQ(plugin.ClassName(), "Netscape Plugin Window") << "whatever class the browser's is";
+  ProbeWindow window(nullptr, {WS_VISIBLE, 1, 0, 0, 50, 50, NULLHANDLE});
+  EXPECT_EQ(window.ClassName(), "");
+  ASSERT_TRUE(window.Create(HWND_DESKTOP, "ProbeWindow"));
+  EXPECT_EQ(window.ClassName(), "ProbeWindow");
+  const Window& asWindow = plugin;
+  EXPECT_EQ(asWindow.ClassName(), "Netscape Plugin Window") << "virtual";
+}
+
+TEST(ClassLayer, AnchorBlockAndMessageQueueArePerThread) {
+  BrowserWindow browser;
+  PluginWindow window(nullptr, browser.Handle(), 0, 0, 200, 40);
+  ASSERT_TRUE(window.Attach(browser.Handle()));
+  EXPECT_NE(LayerAnchorBlock(), NULLHANDLE);
+  EXPECT_EQ(LayerAnchorBlock(), WinQueryAnchorBlock(browser.Handle()));
+  EXPECT_NE(LayerMessageQueue(), NULLHANDLE);
+  EXPECT_EQ(LayerMessageQueue(), HMQ(WinQueryWindowULong(browser.Handle(), QWL_HMQ)));
+  HAB otherAnchorBlock = 1;
+  HMQ otherQueue = 1;
+  std::thread([&] {
+    otherAnchorBlock = LayerAnchorBlock();
+    otherQueue = LayerMessageQueue();
+  }).join();
+  EXPECT_EQ(otherAnchorBlock, NULLHANDLE) << "a thread without plug-in windows has none";
+  EXPECT_EQ(otherQueue, NULLHANDLE);
 }
 
 }  // namespace
