@@ -12,6 +12,8 @@ constexpr ULONG kMainWindowCreationError = 200;
 constexpr ULONG kMainWindowNotInitialized = 201;
 constexpr ULONG kSettingsDialogNotAvailable = 202;
 constexpr ULONG kWindowCreationError = 300;
+// Also what a help manager's failure (HM_ERROR) is reported as.
+constexpr ULONG kHelpNotInitialized = 400;
 
 // Where the layer writes the line of an error that ends the failing call; set by the module.
 using LayerLogWriter = void (*)(const char* line);

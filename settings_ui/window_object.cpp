@@ -1,5 +1,9 @@
 #include "window_object.h"
 
+#include "application_list.h"
+#include "layer_error.h"
+#include "own_module.h"
+#include "plugin_application.h"
 #include "window_procedures.h"
 
 namespace quorvex {
@@ -24,6 +28,7 @@ const HandlerTable& WindowObject::ClassHandlers() {
       On(WM_COMMAND, &WindowObject::OnCommand),
       On(WM_CONTROL, &WindowObject::OnControl),
       On(WM_DESTROY, &WindowObject::OnDestroy),
+      On(HM_ERROR, &WindowObject::OnHelpError),
   };
   static const HandlerTable table{nullptr, entries};
   return table;
@@ -144,6 +149,21 @@ void WindowObject::OnControl(MessageRecord& message) {
 void WindowObject::OnDestroy(MessageRecord& message) {
   DefaultProcessing(message);
   Release();
+}
+
+// The help manager failed for this window: the help error of the layer (400), reported by the
+// application whose main window heads the window's tree, else with the module's own texts.
+void WindowObject::OnHelpError(MessageRecord& message) {
+  const WindowObject* root = this;
+  while (root->Parent() != nullptr) root = root->Parent();
+  PluginApplication* application =
+      FindApplication([&](PluginApplication& candidate) { return candidate.MainWindow() == root; });
+  if (application != nullptr) {
+    application->Error(kHelpNotInitialized);
+  } else {
+    ReportLayerError(OwnModuleHandle(), kHelpNotInitialized);
+  }
+  message.result = MRFROMLONG(0);
 }
 
 }  // namespace quorvex

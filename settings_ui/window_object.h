@@ -79,6 +79,7 @@ class WindowObject {
   void OnCommand(MessageRecord& message);
   void OnControl(MessageRecord& message);
   void OnDestroy(MessageRecord& message);
+  void OnHelpError(MessageRecord& message);
 
  private:
   WindowObject* parent_;

@@ -2,6 +2,8 @@
 // WM_COMMAND and WM_CONTROL, the application's window life, Error, strings, dialogs.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <string>
 #include <thread>
@@ -19,6 +21,7 @@
 #include "own_module.h"
 #include "plugin_application.h"
 #include "settings_application.h"
+#include "support/temp_dir.h"
 #include "window.h"
 
 namespace quorvex {
@@ -451,6 +454,117 @@ TEST(ClassLayer, AnchorBlockAndMessageQueueArePerThread) {
   }).join();
   EXPECT_EQ(otherAnchorBlock, NULLHANDLE) << "a thread without plug-in windows has none";
   EXPECT_EQ(otherQueue, NULLHANDLE);
+}
+
+// An application with help from a library, recording the layer errors it reports.
+class HelpApplication : public ProbeApplication {
+ public:
+  HelpApplication(NPP instance, const char* library) : ProbeApplication(instance) {
+    if (library != nullptr) EnableHelp(library, "Probe Help");
+  }
+  std::vector<ULONG> errors;
+  bool Error(ULONG code) override {
+    errors.push_back(code);
+    return ProbeApplication::Error(code);
+  }
+};
+
+class HelpTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    libraries_.Write("PROBE.HLP", "help");
+    setenv("HELP", libraries_.Path().c_str(), 1);
+    Os2ClearMessageBoxJournal();
+  }
+  void TearDown() override { unsetenv("HELP"); }
+  testing_support::TempDir libraries_;
+};
+
+TEST_F(HelpTest, EnabledHelpFollowsTheMainWindow) {
+  BrowserWindow first, second;
+  NPP_t npp{};
+  HWND instance = NULLHANDLE;
+  {
+    HelpApplication application(&npp, "PROBE.HLP");
+    EXPECT_EQ(application.HelpInstance(), NULLHANDLE) << "made on attaching";
+    NPWindow real{first.Handle(), 0, 0, 200, 40, {}};
+    ASSERT_EQ(application.SetWindow(&real), NPERR_NO_ERROR);
+    instance = application.HelpInstance();
+    ASSERT_NE(instance, NULLHANDLE);
+    EXPECT_EQ(WinQueryHelpInstance(first.Handle()), instance);
+    NPWindow moved{second.Handle(), 0, 0, 200, 40, {}};
+    ASSERT_EQ(application.SetWindow(&moved), NPERR_NO_ERROR);
+    EXPECT_EQ(application.HelpInstance(), instance) << "one instance for the application";
+    EXPECT_EQ(WinQueryHelpInstance(second.Handle()), instance);
+    EXPECT_EQ(WinQueryHelpInstance(first.Handle()), NULLHANDLE) << "the old window is let go";
+    EXPECT_TRUE(application.errors.empty());
+  }
+  EXPECT_FALSE(WinIsWindow(1, instance)) << "the instance ends with the application";
+  EXPECT_EQ(WinQueryHelpInstance(second.Handle()), NULLHANDLE);
+  EXPECT_TRUE(Os2MessageBoxJournal().empty());
+}
+
+TEST_F(HelpTest, MissingLibraryIsError400AndHelpOffMeansNone) {
+  struct Case {
+    const char* name;
+    const char* library;
+    std::vector<ULONG> errors;
+  };
+  const Case cases[] = {
+      {"library missing", "MISSING.HLP", {kHelpNotInitialized}},
+      {"help off", nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    BrowserWindow browser;
+    NPP_t npp{};
+    HelpApplication application(&npp, c.library);
+    NPWindow real{browser.Handle(), 0, 0, 200, 40, {}};
+    Os2ClearMessageBoxJournal();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(application.SetWindow(&real), NPERR_NO_ERROR) << c.name;
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(application.errors, c.errors) << c.name;
+    EXPECT_EQ(application.HelpInstance(), NULLHANDLE) << c.name;
+    EXPECT_EQ(WinQueryHelpInstance(browser.Handle()), NULLHANDLE) << c.name;
+    ASSERT_EQ(Os2MessageBoxJournal().size(), c.errors.size()) << c.name;
+    if (!c.errors.empty()) {
+      EXPECT_EQ(Os2MessageBoxJournal()[0].caption, "Help Error") << c.name;
+      EXPECT_EQ(Os2MessageBoxJournal()[0].text, "Help not initialized! Continue?") << c.name;
+    }
+  }
+  NPP_t npp{};
+  SettingsApplication settings(nullptr, &npp, NP_EMBED, 0, nullptr, nullptr);
+  BrowserWindow browser;
+  NPWindow real{browser.Handle(), 0, 0, 200, 40, {}};
+  ASSERT_EQ(settings.SetWindow(&real), NPERR_NO_ERROR);
+  EXPECT_EQ(settings.HelpInstance(), NULLHANDLE) << "Quorvex's own application has no help";
+}
+
+TEST_F(HelpTest, HelpManagerErrorsAreReportedAsError400) {
+  BrowserWindow browser;
+  NPP_t npp{};
+  HelpApplication application(&npp, "PROBE.HLP");
+  NPWindow real{browser.Handle(), 0, 0, 200, 40, {}};
+  ASSERT_EQ(application.SetWindow(&real), NPERR_NO_ERROR);
+  PluginWindow* main = application.MainWindow();
+  Button* button = main->Adopt(
+      std::make_unique<Button>(main, WindowObject::Attributes{WS_VISIBLE, 7, 0, 0, 40, 20}));
+  ASSERT_TRUE(button->Create(main->Handle(), WC_BUTTON, "Seven"));
+  testing::internal::CaptureStderr();
+  WinSendMsg(main->Handle(), HM_ERROR, MPFROMLONG(HMERR_OPEN_LIB_FILE), MPVOID);
+  WinSendMsg(button->Handle(), HM_ERROR, MPFROMLONG(HMERR_OPEN_LIB_FILE), MPVOID);
+  EXPECT_EQ(application.errors, (std::vector<ULONG>{kHelpNotInitialized, kHelpNotInitialized}))
+      << "through the application of the window's tree";
+
+  // A window of no application reports with the module's own texts.
+  Os2ClearMessageBoxJournal();
+  ProbeWindow loose(nullptr, {WS_VISIBLE, 1, 0, 0, 50, 50, NULLHANDLE});
+  ASSERT_TRUE(loose.Create(HWND_DESKTOP, "ProbeWindow"));
+  WinSendMsg(loose.Handle(), HM_ERROR, MPFROMLONG(HMERR_OPEN_LIB_FILE), MPVOID);
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(Os2MessageBoxJournal().size(), 1u);
+  EXPECT_EQ(Os2MessageBoxJournal()[0].caption, "Help Error");
+  EXPECT_EQ(Os2MessageBoxJournal()[0].text, "Help not initialized! Continue?");
 }
 
 }  // namespace
