@@ -28,6 +28,10 @@ const HandlerTable& WindowObject::ClassHandlers() {
       On(WM_COMMAND, &WindowObject::OnCommand),
       On(WM_CONTROL, &WindowObject::OnControl),
       On(WM_DESTROY, &WindowObject::OnDestroy),
+      On(WM_CLOSE, &WindowObject::OnClose),
+      On(WM_SAVEAPPLICATION, &WindowObject::OnSaveApplication),
+      On(WM_DRAWITEM, &WindowObject::OnOwnerDrawnItem),
+      On(WM_MEASUREITEM, &WindowObject::OnOwnerDrawnItem),
       On(HM_ERROR, &WindowObject::OnHelpError),
   };
   static const HandlerTable table{nullptr, entries};
@@ -151,6 +155,26 @@ void WindowObject::OnDestroy(MessageRecord& message) {
   Release();
 }
 
+void WindowObject::OnClose(MessageRecord& message) {
+  if (CanClose()) DefaultProcessing(message);
+}
+
+void WindowObject::OnSaveApplication(MessageRecord& message) {
+  SaveApplication();
+  DefaultProcessing(message);
+}
+
+// WM_DRAWITEM and WM_MEASUREITEM (mp1: the control's id) go to the owner-drawn control's own
+// object, as key 0x9000 + the message.
+void WindowObject::OnOwnerDrawnItem(MessageRecord& message) {
+  WindowObject* control = ChildWithId(SHORT1FROMMP(message.mp1));
+  if (control != nullptr) {
+    control->Dispatch(NotificationKey(message.msg), message);
+  } else {
+    DefaultProcessing(message);
+  }
+}
+
 // The help manager failed for this window: the help error of the layer (400), reported by the
 // application whose main window heads the window's tree, else with the module's own texts.
 void WindowObject::OnHelpError(MessageRecord& message) {
@@ -164,6 +188,17 @@ void WindowObject::OnHelpError(MessageRecord& message) {
     ReportLayerError(OwnModuleHandle(), kHelpNotInitialized);
   }
   message.result = MRFROMLONG(0);
+}
+
+bool WindowObject::Scrolled(bool, USHORT, SHORT, USHORT) {
+  return false;
+}
+
+// WM_HSCROLL and WM_VSCROLL: mp1 holds the scroll bar's id, mp2 the position and the command.
+void WindowObject::OnScroll(MessageRecord& message) {
+  if (!Scrolled(message.msg == WM_VSCROLL, SHORT1FROMMP(message.mp1),
+                SHORT(SHORT1FROMMP(message.mp2)), SHORT2FROMMP(message.mp2)))
+    DefaultProcessing(message);
 }
 
 }  // namespace quorvex

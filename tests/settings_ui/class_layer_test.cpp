@@ -567,5 +567,189 @@ TEST_F(HelpTest, HelpManagerErrorsAreReportedAsError400) {
   EXPECT_EQ(Os2MessageBoxJournal()[0].text, "Help not initialized! Continue?");
 }
 
+// A window that records what reaches the layer's virtuals and answers as told.
+class ReactingWindow : public Window {
+ public:
+  using Window::Window;
+  bool allowCreate = true;
+  bool allowClose = true;
+  bool takeButton = true;
+  int saved = 0;
+
+ protected:
+  bool CanClose() override { return allowClose; }
+  void SaveApplication() override { ++saved; }
+  bool Creating(const CREATESTRUCT& create) override {
+    events.push_back("creating " + std::to_string(create.cx) + " x " + std::to_string(create.cy));
+    return allowCreate;
+  }
+  bool Scrolled(bool vertical, USHORT id, SHORT position, USHORT command) override {
+    events.push_back(std::string(vertical ? "vertical " : "horizontal ") + std::to_string(id) +
+                     " " + std::to_string(position) + " " + std::to_string(command));
+    return true;
+  }
+  bool Button1Down(POINTL point) override {
+    events.push_back("button " + std::to_string(point.x) + " " + std::to_string(point.y));
+    return takeButton;
+  }
+  void AdjustingPosition(SWP& position) override { position.cx = std::min<LONG>(position.cx, 80); }
+};
+
+bool QuitPosted(HWND window) {
+  QMSG message{};
+  return WinPeekMsg(1, &message, window, WM_QUIT, WM_QUIT, PM_REMOVE) && message.msg == WM_QUIT;
+}
+
+TEST(ClassLayer, WindowMessagesReachTheirVirtuals) {
+  events.clear();
+  ReactingWindow refused(nullptr, {WS_VISIBLE, 1, 0, 0, 60, 30, NULLHANDLE});
+  refused.allowCreate = false;
+  EXPECT_FALSE(refused.Create(HWND_DESKTOP, "ReactingWindow"));
+  EXPECT_EQ(refused.Handle(), NULLHANDLE);
+  EXPECT_EQ(events, std::vector<std::string>{"creating 60 x 30"});
+
+  events.clear();
+  ReactingWindow window(nullptr, {WS_VISIBLE, 1, 0, 0, 60, 30, NULLHANDLE});
+  ASSERT_TRUE(window.Create(HWND_DESKTOP, "ReactingWindow"));
+  WinSendMsg(window.Handle(), WM_HSCROLL, MPFROMSHORT(5), MPFROM2SHORT(-3, 6));
+  WinSendMsg(window.Handle(), WM_VSCROLL, MPFROMSHORT(6), MPFROM2SHORT(40, 4));
+  WinSendMsg(window.Handle(), WM_BUTTON1DOWN, MPFROM2SHORT(3, 4), MPVOID);
+  std::vector<std::string> expected = {"creating 60 x 30", "horizontal 5 -3 6", "vertical 6 40 4",
+                                       "button 3 4"};
+  EXPECT_EQ(events, expected);
+
+  WinSetWindowPos(window.Handle(), NULLHANDLE, 0, 0, 120, 50, SWP_SIZE);
+  SWP place{};
+  WinQueryWindowPos(window.Handle(), &place);
+  EXPECT_EQ(place.cx, 80) << "the window adjusted its new size";
+  EXPECT_EQ(place.cy, 50);
+
+  window.allowClose = false;
+  WinSendMsg(window.Handle(), WM_CLOSE, MPVOID, MPVOID);
+  EXPECT_FALSE(QuitPosted(window.Handle())) << "a window that may not close stays";
+  window.allowClose = true;
+  WinSendMsg(window.Handle(), WM_CLOSE, MPVOID, MPVOID);
+  EXPECT_TRUE(QuitPosted(window.Handle())) << "the default processing of WM_CLOSE";
+
+  WinSendMsg(window.Handle(), WM_SAVEAPPLICATION, MPVOID, MPVOID);
+  EXPECT_EQ(window.saved, 1);
+}
+
+// An owner-drawn control whose object draws and measures its items.
+class DrawnControl : public Control {
+ public:
+  using Control::Control;
+
+ protected:
+  static const HandlerTable& ClassHandlers() {
+    static const HandlerEntry entries[] = {
+        On(NotificationKey(WM_DRAWITEM), &DrawnControl::Record),
+        On(NotificationKey(WM_MEASUREITEM), &DrawnControl::Record)};
+    static const HandlerTable table{&Control::ClassHandlers(), entries};
+    return table;
+  }
+  const HandlerTable& Handlers() const override { return ClassHandlers(); }
+
+  void Record(MessageRecord& message) {
+    events.push_back("drawn " + Hex(message.msg) + " " + Hex(SHORT1FROMMP(message.mp1)));
+    message.result = MRFROMLONG(77);
+  }
+};
+
+TEST(ClassLayer, OwnerDrawnItemsGoToTheControlsObject) {
+  ProbeWindow parent(nullptr, {WS_VISIBLE, 1, 0, 0, 200, 100, NULLHANDLE});
+  ASSERT_TRUE(parent.Create(HWND_DESKTOP, "ProbeWindow"));
+  DrawnControl* drawn = parent.Adopt(std::make_unique<DrawnControl>(
+      &parent, WindowObject::Attributes{WS_VISIBLE | LS_OWNERDRAW, 8, 0, 0, 40, 40}));
+  ASSERT_TRUE(drawn->Create(parent.Handle(), WC_LISTBOX, ""));
+  Button* plain = parent.Adopt(
+      std::make_unique<Button>(&parent, WindowObject::Attributes{WS_VISIBLE, 7, 50, 0, 40, 20}));
+  ASSERT_TRUE(plain->Create(parent.Handle(), WC_BUTTON, "Seven"));
+  WinCreateWindow(parent.Handle(), WC_STATIC, "", WS_VISIBLE, 100, 0, 10, 10, parent.Handle(),
+                  HWND_TOP, 9, nullptr, nullptr);
+  struct Case {
+    const char* name;
+    ULONG msg;
+    ULONG id;
+    std::vector<std::string> expected;
+    ULONG result;
+  };
+  const Case cases[] = {
+      {"draw an item", WM_DRAWITEM, 8, {"drawn 0036 0008"}, 77},
+      {"measure an item", WM_MEASUREITEM, 8, {"drawn 0037 0008"}, 77},
+      {"the control's object lacks a handler: default", WM_DRAWITEM, 7, {}, 0},
+      {"a control without object: default", WM_MEASUREITEM, 9, {}, 0},
+  };
+  for (const Case& c : cases) {
+    events.clear();
+    MRESULT result = WinSendMsg(parent.Handle(), c.msg, MPFROMSHORT(c.id), MPVOID);
+    EXPECT_EQ(events, c.expected) << c.name;
+    EXPECT_EQ(LONGFROMMR(result), c.result) << c.name;
+  }
+}
+
+// A dialog that picks its own focus and records what reaches its virtuals.
+class ReactingDialog : public Dialog {
+ public:
+  using Dialog::Dialog;
+  bool chooseFocus = false;
+  bool allowClose = true;
+  HWND offered = NULLHANDLE;
+
+ protected:
+  bool InitDialog(HWND focus) override {
+    offered = focus;
+    if (chooseFocus) WinSetFocus(HWND_DESKTOP, WinWindowFromID(Handle(), 901));
+    return chooseFocus;
+  }
+  bool CanClose() override { return allowClose; }
+  bool Scrolled(bool vertical, USHORT id, SHORT position, USHORT command) override {
+    events.push_back(std::string(vertical ? "vertical " : "horizontal ") + std::to_string(id) +
+                     " " + std::to_string(position) + " " + std::to_string(command));
+    return true;
+  }
+};
+
+TEST(ClassLayer, DialogMessagesReachTheirVirtuals) {
+  struct Case {
+    const char* name;
+    bool chooseFocus;
+    bool allowClose;
+    ULONG focusId;  // the control with the focus once the dialog runs
+    ULONG result;   // WM_CLOSE, then Ok when the dialog is still there
+  };
+  const Case cases[] = {
+      {"own focus, closes", true, true, 901, DID_CANCEL},
+      {"the first tab stop, may not close", false, false, 0, DID_OK},
+  };
+  for (const Case& c : cases) {
+    events.clear();
+    ReactingDialog dialog(nullptr, OwnModuleHandle(), 900);
+    dialog.chooseFocus = c.chooseFocus;
+    dialog.allowClose = c.allowClose;
+    HWND focus = NULLHANDLE;
+    ULONG focusId = 0;
+    Os2SetDialogScript({Os2DialogStep::Do("scroll and close",
+                                          [&](HWND window) {
+                                            focus = WinQueryFocus(HWND_DESKTOP);
+                                            focusId = WinQueryWindowUShort(focus, QWS_ID);
+                                            WinSendMsg(window, WM_VSCROLL, MPFROMSHORT(3),
+                                                       MPFROM2SHORT(12, 5));
+                                            WinSendMsg(window, WM_CLOSE, MPVOID, MPVOID);
+                                          }),
+                        Os2DialogStep::Click(DID_OK)});
+    EXPECT_EQ(dialog.Execute(), c.result) << c.name;
+    EXPECT_NE(dialog.offered, NULLHANDLE) << c.name;
+    Os2SetDialogScript({});
+    EXPECT_NE(dialog.offered, NULLHANDLE) << c.name;
+    if (c.focusId != 0) {
+      EXPECT_EQ(focusId, c.focusId) << c.name;
+    } else {
+      EXPECT_EQ(focus, dialog.offered) << c.name;
+    }
+    EXPECT_EQ(events, std::vector<std::string>{"vertical 3 12 5"}) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace quorvex
