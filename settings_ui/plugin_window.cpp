@@ -5,8 +5,11 @@
 namespace quorvex {
 namespace {
 
-thread_local HAB anchorBlock = NULLHANDLE;
-thread_local HMQ messageQueue = NULLHANDLE;
+// The library is loaded and freed at run time: its per-thread words live in the static TLS
+// block (initial-exec), so that no TLS block is allocated when they are first used, nor left
+// behind when the library is freed, where the leak checker of the sanitizer build misreads it.
+[[gnu::tls_model("initial-exec")]] thread_local HAB anchorBlock = NULLHANDLE;
+[[gnu::tls_model("initial-exec")]] thread_local HMQ messageQueue = NULLHANDLE;
 
 }  // namespace
 
