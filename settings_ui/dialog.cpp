@@ -48,8 +48,9 @@ void Dialog::End(ULONG result) {
 
 const HandlerTable& Dialog::ClassHandlers() {
   static const HandlerEntry entries[] = {
-      On(ChildKey(DID_OK), &Dialog::OnOk),
-      On(ChildKey(DID_CANCEL), &Dialog::OnCancel),
+      On(ChildKey(DID_OK), &Dialog::OnOk),   On(ChildKey(DID_CANCEL), &Dialog::OnCancel),
+      On(WM_INITDLG, &Dialog::OnInitDialog), On(WM_HSCROLL, &Dialog::OnScroll),
+      On(WM_VSCROLL, &Dialog::OnScroll),
   };
   static const HandlerTable table{&WindowObject::ClassHandlers(), entries};
   return table;
@@ -57,6 +58,15 @@ const HandlerTable& Dialog::ClassHandlers() {
 
 MRESULT Dialog::SystemDefault(const MessageRecord& message) {
   return WinDefDlgProc(message.window, message.msg, message.mp1, message.mp2);
+}
+
+bool Dialog::InitDialog(HWND) {
+  return false;
+}
+
+// WM_INITDLG: mp1 is the control that would get the focus; TRUE keeps the dialog's own choice.
+void Dialog::OnInitDialog(MessageRecord& message) {
+  message.result = MRFROMLONG(InitDialog(HWNDFROMMP(message.mp1)) ? TRUE : FALSE);
 }
 
 void Dialog::OnOk(MessageRecord&) {

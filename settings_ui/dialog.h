@@ -22,9 +22,13 @@ class Dialog : public WindowObject {
   static const HandlerTable& ClassHandlers();
   const HandlerTable& Handlers() const override { return ClassHandlers(); }
   MRESULT SystemDefault(const MessageRecord& message) override;
+  // WM_INITDLG, before the set-up: true when it gave the focus to a control itself, else the
+  // first tab stop gets it.
+  virtual bool InitDialog(HWND focus);
 
   void OnOk(MessageRecord& message);
   void OnCancel(MessageRecord& message);
+  void OnInitDialog(MessageRecord& message);
 
  private:
   bool Load(HWND parentWindow, HWND ownerWindow);

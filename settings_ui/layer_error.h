@@ -11,6 +11,8 @@ namespace quorvex {
 constexpr ULONG kMainWindowCreationError = 200;
 constexpr ULONG kMainWindowNotInitialized = 201;
 constexpr ULONG kWindowCreationError = 300;
+// Also what a help manager's failure (HM_ERROR) is reported as.
+constexpr ULONG kHelpNotInitialized = 400;
 
 // Where the layer writes the line of an error that ends the failing call; set by the module.
 using LayerLogWriter = void (*)(const char* line);

@@ -78,11 +78,39 @@ NPError PluginApplication::SetWindow(NPWindow* window) {
       return NPERR_OUT_OF_MEMORY_ERROR;
     }
   }
-  if (mainWindow_->Handle() != window->window && !mainWindow_->Attach(window->window)) {
-    Error(kMainWindowNotInitialized);
-    return NPERR_OUT_OF_MEMORY_ERROR;
+  if (mainWindow_->Handle() != window->window) {
+    HWND previous = mainWindow_->Handle();
+    if (!mainWindow_->Attach(window->window)) {
+      Error(kMainWindowNotInitialized);
+      return NPERR_OUT_OF_MEMORY_ERROR;
+    }
+    AttachHelp(previous);
   }
   return NPERR_NO_ERROR;
+}
+
+void PluginApplication::EnableHelp(std::string libraryName, std::string windowTitle) {
+  helpLibrary_ = std::move(libraryName);
+  helpTitle_ = std::move(windowTitle);
+}
+
+// The help instance is made once, on the first attach, and follows the main window from the
+// previous window to every window it is attached to; error 400 when it cannot be made or
+// associated.
+void PluginApplication::AttachHelp(HWND previous) {
+  if (!helpLibrary_) return;
+  if (helpInstance_.Get() != NULLHANDLE && previous != NULLHANDLE && WinIsWindow(0, previous))
+    WinAssociateHelpInstance(NULLHANDLE, previous);
+  if (helpInstance_.Get() == NULLHANDLE) {
+    HELPINIT init{};
+    init.cb = sizeof init;
+    init.pszHelpWindowTitle = helpTitle_.data();
+    init.pszHelpLibraryName = helpLibrary_->data();
+    helpInstance_ = HelpInstanceHandle(WinCreateHelpInstance(LayerAnchorBlock(), &init));
+  }
+  if (helpInstance_.Get() == NULLHANDLE ||
+      !WinAssociateHelpInstance(helpInstance_.Get(), mainWindow_->Handle()))
+    Error(kHelpNotInitialized);
 }
 
 NPError PluginApplication::NewStream(NPMIMEType type, NPStream* stream, NPBool seekable,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "npapi/npapi.h"
@@ -14,6 +15,32 @@
 namespace quorvex {
 
 class Dialog;
+
+// Owns a help instance: it ends with its owner.
+class HelpInstanceHandle {
+ public:
+  HelpInstanceHandle() = default;
+  explicit HelpInstanceHandle(HWND instance) : instance_(instance) {}
+  HelpInstanceHandle(HelpInstanceHandle&& other) noexcept
+      : instance_(std::exchange(other.instance_, NULLHANDLE)) {}
+  HelpInstanceHandle& operator=(HelpInstanceHandle&& other) noexcept {
+    if (this != &other) {
+      End();
+      instance_ = std::exchange(other.instance_, NULLHANDLE);
+    }
+    return *this;
+  }
+  ~HelpInstanceHandle() { End(); }
+
+  HWND Get() const { return instance_; }
+
+ private:
+  void End() {
+    if (instance_ != NULLHANDLE) WinDestroyHelpInstance(std::exchange(instance_, NULLHANDLE));
+  }
+
+  HWND instance_ = NULLHANDLE;
+};
 
 class PluginApplication : public SettingsObject {
  public:
@@ -33,6 +60,8 @@ class PluginApplication : public SettingsObject {
   const std::vector<std::optional<std::string>>& ArgumentValues() const { return values_; }
   const NPWindow& InstanceWindow() const { return window_; }
   PluginWindow* MainWindow() const { return mainWindow_.get(); }
+  // The help instance that serves the main window; NULLHANDLE without help.
+  HWND HelpInstance() const { return helpInstance_.Get(); }
 
   // Builds the main window (SetMainWindow); called on the first NPP_SetWindow with a window.
   virtual void InitMainWindow() {}
@@ -56,6 +85,10 @@ class PluginApplication : public SettingsObject {
 
  protected:
   void SetMainWindow(std::unique_ptr<PluginWindow> window) { mainWindow_ = std::move(window); }
+  // Help for the application's windows from the library (file names separated by blanks): when
+  // the main window is attached a help instance is made and associated with it. Without this
+  // call the application has no help.
+  void EnableHelp(std::string libraryName, std::string windowTitle);
 
  private:
   std::string name_;
@@ -69,6 +102,11 @@ class PluginApplication : public SettingsObject {
   NPWindow window_{};
   std::unique_ptr<PluginWindow> mainWindow_;
   bool initialising_ = false;
+  std::optional<std::string> helpLibrary_;
+  std::string helpTitle_;
+  HelpInstanceHandle helpInstance_;
+
+  void AttachHelp(HWND previous);
 };
 
 }  // namespace quorvex

@@ -5,12 +5,20 @@
 namespace quorvex {
 namespace {
 
-thread_local HAB anchorBlock = NULLHANDLE;
+// The library is loaded and freed at run time: its per-thread words live in the static TLS
+// block (initial-exec), so that no TLS block is allocated when they are first used, nor left
+// behind when the library is freed, where the leak checker of the sanitizer build misreads it.
+[[gnu::tls_model("initial-exec")]] thread_local HAB anchorBlock = NULLHANDLE;
+[[gnu::tls_model("initial-exec")]] thread_local HMQ messageQueue = NULLHANDLE;
 
 }  // namespace
 
 HAB LayerAnchorBlock() {
   return anchorBlock;
+}
+
+HMQ LayerMessageQueue() {
+  return messageQueue;
 }
 
 PluginWindow::PluginWindow(NPP instance, HWND window, LONG x, LONG y, LONG width, LONG height)
@@ -30,6 +38,7 @@ bool PluginWindow::Attach(HWND window) {
   }
   browserWindow_ = window;
   anchorBlock = WinQueryAnchorBlock(window);
+  messageQueue = HMQ(WinQueryWindowULong(window, QWL_HMQ));
   SetUp();
   return true;
 }

@@ -17,6 +17,7 @@ class PluginWindow : public Window {
   // Subclasses the browser's window and runs the set-up; false when the window cannot be
   // subclassed. A later call with another window moves the object over to it.
   bool Attach(HWND window);
+  std::string ClassName() const override { return "Netscape Plugin Window"; }
 
   // The instance's calls after NPP_SetWindow; a window without streams takes none.
   virtual NPError NewStream(NPMIMEType type, NPStream* stream, NPBool seekable, uint16_t* stype);
@@ -41,7 +42,9 @@ class PluginWindow : public Window {
   HWND browserWindow_;
 };
 
-// The anchor block of the thread's plug-in windows, taken when the first one is attached.
+// The anchor block and the message queue of the thread's plug-in windows, taken when one is
+// attached.
 HAB LayerAnchorBlock();
+HMQ LayerMessageQueue();
 
 }  // namespace quorvex

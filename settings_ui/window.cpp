@@ -17,6 +17,7 @@ bool Window::Create(HWND parentWindow, const char* className, const char* text) 
   if (window == NULLHANDLE) return false;
   if (Handle() != window) Bind(window);
   OwnWindow();
+  className_ = className;
   SetUp();
   return true;
 }
@@ -25,6 +26,11 @@ const HandlerTable& Window::ClassHandlers() {
   static const HandlerEntry entries[] = {
       On(WM_PAINT, &Window::OnPaint),
       On(WM_SIZE, &Window::OnSize),
+      On(WM_CREATE, &Window::OnCreate),
+      On(WM_HSCROLL, &Window::OnScroll),
+      On(WM_VSCROLL, &Window::OnScroll),
+      On(WM_BUTTON1DOWN, &Window::OnButton1Down),
+      On(WM_ADJUSTWINDOWPOS, &Window::OnAdjustWindowPos),
   };
   static const HandlerTable table{&WindowObject::ClassHandlers(), entries};
   return table;
@@ -52,6 +58,39 @@ void Window::OnSize(MessageRecord& message) {
   attributes_.height = SHORT2FROMMP(message.mp2);
   DefaultProcessing(message);
   Sized(oldWidth, oldHeight);
+}
+
+bool Window::Creating(const CREATESTRUCT&) {
+  return true;
+}
+
+bool Window::Button1Down(POINTL) {
+  return false;
+}
+
+void Window::AdjustingPosition(SWP&) {}
+
+// WM_CREATE: mp2 points at the CREATESTRUCT; a result of TRUE stops the creation.
+void Window::OnCreate(MessageRecord& message) {
+  const auto* create = static_cast<const CREATESTRUCT*>(PVOIDFROMMP(message.mp2));
+  if (create != nullptr && !Creating(*create)) {
+    message.result = MRFROMLONG(TRUE);
+    return;
+  }
+  DefaultProcessing(message);
+}
+
+// WM_BUTTON1DOWN: mp1 holds the pointer's x and y.
+void Window::OnButton1Down(MessageRecord& message) {
+  POINTL point{SHORT(SHORT1FROMMP(message.mp1)), SHORT(SHORT2FROMMP(message.mp1))};
+  if (!Button1Down(point)) DefaultProcessing(message);
+}
+
+// WM_ADJUSTWINDOWPOS: mp1 points at the SWP of the coming change.
+void Window::OnAdjustWindowPos(MessageRecord& message) {
+  auto* position = static_cast<SWP*>(PVOIDFROMMP(message.mp1));
+  if (position != nullptr) AdjustingPosition(*position);
+  DefaultProcessing(message);
 }
 
 }  // namespace quorvex

@@ -2,6 +2,8 @@
 // paints through Paint between the begin and the end of painting.
 #pragma once
 
+#include <string>
+
 #include "window_object.h"
 
 namespace quorvex {
@@ -14,7 +16,8 @@ class Window : public WindowObject {
   // place; its first message binds it to this object. Runs SetUp; false when it fails.
   bool Create(HWND parentWindow, const char* className, const char* text = "");
 
-  static const char* ClassName() { return "QuorvexWindow"; }
+  // The class the window was created with; empty before.
+  virtual std::string ClassName() const { return className_; }
 
  protected:
   static const HandlerTable& ClassHandlers();
@@ -22,9 +25,22 @@ class Window : public WindowObject {
   virtual void Paint(HPS hps, const RECTL& update);
   // After the size changed; the attributes hold the new size.
   virtual void Sized(LONG oldWidth, LONG oldHeight);
+  // While the window is made (WM_CREATE); false stops its creation.
+  virtual bool Creating(const CREATESTRUCT& create);
+  // Mouse button 1 went down at the point (window coordinates); true when taken, else it gets
+  // default processing.
+  virtual bool Button1Down(POINTL point);
+  // The window is about to be moved or sized as the SWP says; it may change the SWP.
+  virtual void AdjustingPosition(SWP& position);
 
   void OnPaint(MessageRecord& message);
   void OnSize(MessageRecord& message);
+  void OnCreate(MessageRecord& message);
+  void OnButton1Down(MessageRecord& message);
+  void OnAdjustWindowPos(MessageRecord& message);
+
+ private:
+  std::string className_;
 };
 
 }  // namespace quorvex

@@ -1,5 +1,9 @@
 #include "window_object.h"
 
+#include "application_list.h"
+#include "layer_error.h"
+#include "own_module.h"
+#include "plugin_application.h"
 #include "window_procedures.h"
 
 namespace quorvex {
@@ -24,6 +28,11 @@ const HandlerTable& WindowObject::ClassHandlers() {
       On(WM_COMMAND, &WindowObject::OnCommand),
       On(WM_CONTROL, &WindowObject::OnControl),
       On(WM_DESTROY, &WindowObject::OnDestroy),
+      On(WM_CLOSE, &WindowObject::OnClose),
+      On(WM_SAVEAPPLICATION, &WindowObject::OnSaveApplication),
+      On(WM_DRAWITEM, &WindowObject::OnOwnerDrawnItem),
+      On(WM_MEASUREITEM, &WindowObject::OnOwnerDrawnItem),
+      On(HM_ERROR, &WindowObject::OnHelpError),
   };
   static const HandlerTable table{nullptr, entries};
   return table;
@@ -144,6 +153,52 @@ void WindowObject::OnControl(MessageRecord& message) {
 void WindowObject::OnDestroy(MessageRecord& message) {
   DefaultProcessing(message);
   Release();
+}
+
+void WindowObject::OnClose(MessageRecord& message) {
+  if (CanClose()) DefaultProcessing(message);
+}
+
+void WindowObject::OnSaveApplication(MessageRecord& message) {
+  SaveApplication();
+  DefaultProcessing(message);
+}
+
+// WM_DRAWITEM and WM_MEASUREITEM (mp1: the control's id) go to the owner-drawn control's own
+// object, as key 0x9000 + the message.
+void WindowObject::OnOwnerDrawnItem(MessageRecord& message) {
+  WindowObject* control = ChildWithId(SHORT1FROMMP(message.mp1));
+  if (control != nullptr) {
+    control->Dispatch(NotificationKey(message.msg), message);
+  } else {
+    DefaultProcessing(message);
+  }
+}
+
+// The help manager failed for this window: the help error of the layer (400), reported by the
+// application whose main window heads the window's tree, else with the module's own texts.
+void WindowObject::OnHelpError(MessageRecord& message) {
+  const WindowObject* root = this;
+  while (root->Parent() != nullptr) root = root->Parent();
+  PluginApplication* application =
+      FindApplication([&](PluginApplication& candidate) { return candidate.MainWindow() == root; });
+  if (application != nullptr) {
+    application->Error(kHelpNotInitialized);
+  } else {
+    ReportLayerError(OwnModuleHandle(), kHelpNotInitialized);
+  }
+  message.result = MRFROMLONG(0);
+}
+
+bool WindowObject::Scrolled(bool, USHORT, SHORT, USHORT) {
+  return false;
+}
+
+// WM_HSCROLL and WM_VSCROLL: mp1 holds the scroll bar's id, mp2 the position and the command.
+void WindowObject::OnScroll(MessageRecord& message) {
+  if (!Scrolled(message.msg == WM_VSCROLL, SHORT1FROMMP(message.mp1),
+                SHORT(SHORT1FROMMP(message.mp2)), SHORT2FROMMP(message.mp2)))
+    DefaultProcessing(message);
 }
 
 }  // namespace quorvex

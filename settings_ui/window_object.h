@@ -58,6 +58,10 @@ class WindowObject {
 
   // Runs once the PM window exists and is bound.
   virtual void SetUp() {}
+  // Asked on WM_CLOSE; the window closes (default processing) only when it answers true.
+  virtual bool CanClose() { return true; }
+  // The session ends (WM_SAVEAPPLICATION): the moment to keep what should outlive it.
+  virtual void SaveApplication() {}
 
   // Binds the object to the window (QWL_USER).
   void Bind(HWND window);
@@ -79,6 +83,16 @@ class WindowObject {
   void OnCommand(MessageRecord& message);
   void OnControl(MessageRecord& message);
   void OnDestroy(MessageRecord& message);
+  void OnClose(MessageRecord& message);
+  void OnSaveApplication(MessageRecord& message);
+  void OnOwnerDrawnItem(MessageRecord& message);
+  void OnHelpError(MessageRecord& message);
+
+  // A scroll bar's message (WM_HSCROLL / WM_VSCROLL: the scroll bar's id, the slider position
+  // and the command); true when taken, else it gets default processing. Windows and dialogs
+  // route these messages here.
+  virtual bool Scrolled(bool vertical, USHORT id, SHORT position, USHORT command);
+  void OnScroll(MessageRecord& message);
 
  private:
   WindowObject* parent_;

@@ -6,7 +6,8 @@
 namespace quorvex {
 namespace {
 
-thread_local WindowObject* objectBeingCreated = nullptr;
+// In the static TLS block, as the other per-thread words of the layer (plugin_window.cpp).
+[[gnu::tls_model("initial-exec")]] thread_local WindowObject* objectBeingCreated = nullptr;
 
 // The window's object; a window being created finds it in the slot and is bound then.
 WindowObject* ObjectOf(HWND hwnd) {

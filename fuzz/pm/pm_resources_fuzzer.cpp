@@ -1,8 +1,9 @@
-// Feeds the same bytes to the bitmap file reader and to the dialog template reader; neither may
-// read outside them, whatever they hold.
+// Feeds the same bytes to the bitmap file, dialog template and accelerator table readers; none
+// may read outside them, whatever they hold.
 #include <cstddef>
 #include <cstdint>
 
+#include "accel_table.h"
 #include "bitmap_file.h"
 #include "dialog_template.h"
 
@@ -12,5 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       __builtin_trap();
   }
   pm::ReadDialogTemplate(data, size);
+  if (auto table = pm::ReadAccelTable(data, size); table) {
+    if (4 + table->size() * 6 != size) __builtin_trap();
+  }
   return 0;
 }

@@ -46,6 +46,8 @@ OS2PM_EXPORT void Os2Type(HWND hwnd, const std::string& text);
 OS2PM_EXPORT void Os2Select(HWND hwnd, LONG index);
 OS2PM_EXPORT void Os2PressEnter(HWND hwnd);
 OS2PM_EXPORT void Os2PressEscape(HWND hwnd);
+// A virtual key (VK_*) pressed with the modifiers (KC_SHIFT, KC_CTRL, KC_ALT) held.
+OS2PM_EXPORT void Os2PressKey(HWND hwnd, ULONG virtualKey, ULONG modifiers = 0);
 // The user drags the frame's border to this size: the frame's WM_QUERYTRACKINFO limits it, then
 // it is sized (WM_ADJUSTWINDOWPOS, WM_SIZE).
 OS2PM_EXPORT void Os2ResizeFrame(HWND hwndFrame, LONG cx, LONG cy);

@@ -297,6 +297,7 @@ OS2API ERRORID WinGetLastError(HAB hab);
 #define PMERR_INVALID_PARAMETERS 0x1208
 #define PMERR_INVALID_INTEGER_ATOM 0x1016
 #define PMERR_RESOURCE_NOT_FOUND 0x100A
+#define PMERR_INVALID_HACCEL 0x101F
 #define PMERR_WINDOW_NOT_LOCKED 0x1020
 
 // --- Messages and queues -------------------------------------------------------------------------
@@ -365,20 +366,7 @@ OS2API ERRORID WinGetLastError(HAB hab);
 #define KC_CTRL 0x0010
 #define KC_ALT 0x0020
 #define KC_KEYUP 0x0040
-#define VK_BACKSPACE 0x05
-#define VK_TAB 0x06
-#define VK_BACKTAB 0x07
-#define VK_NEWLINE 0x08
-#define VK_ESC 0x0F
-#define VK_SPACE 0x10
-#define VK_END 0x13
-#define VK_HOME 0x14
-#define VK_LEFT 0x15
-#define VK_UP 0x16
-#define VK_RIGHT 0x17
-#define VK_DOWN 0x18
-#define VK_DELETE 0x1B
-#define VK_ENTER 0x1E
+// The virtual keys (VK_*) are in pmres.h, where accelerator tables in scripts find them.
 
 // WinPeekMsg options.
 #define PM_NOREMOVE 0x0000
@@ -399,6 +387,22 @@ OS2API MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg);
 OS2API ULONG WinGetCurrentTime(HAB hab);
 OS2API BOOL WinQueryPointerPos(HWND hwndDesktop, PPOINTL pptl);
 OS2API BOOL WinSetPointerPos(HWND hwndDesktop, LONG x, LONG y);
+
+// --- Accelerators --------------------------------------------------------------------------------
+// A WM_CHAR taken from the queue that matches an entry of the active table (the one set on the
+// window or its nearest ancestor that has one, else the queue's) becomes WM_COMMAND (mp1: the
+// command, mp2: CMDSRC_ACCELERATOR) for the window whose table matched (the queue's: the
+// top-level window), before it is dispatched. Key-up messages are never translated.
+typedef LHANDLE HACCEL;
+// An accelerator table from an ACCELTABLE resource; NULLHANDLE when it is missing or malformed.
+OS2API HACCEL WinLoadAccelTable(HAB hab, HMODULE hmod, ULONG idAccelTable);
+// Makes haccel (NULLHANDLE: none) the table of hwndFrame, or of the queue for NULLHANDLE.
+OS2API BOOL WinSetAccelTable(HAB hab, HACCEL haccel, HWND hwndFrame);
+OS2API HACCEL WinQueryAccelTable(HAB hab, HWND hwndFrame);
+// Frees the table; the windows and the queue that used it have no table afterwards.
+OS2API BOOL WinDestroyAccelTable(HACCEL haccel);
+// Turns the WM_CHAR in pqmsg into the WM_COMMAND for hwnd when it matches an entry of haccel.
+OS2API BOOL WinTranslateAccel(HAB hab, HWND hwnd, HACCEL haccel, PQMSG pqmsg);
 
 // --- Timers --------------------------------------------------------------------------------------
 // Timers run on the platform's clock (see Os2AdvanceClock); each expiry posts WM_TIMER (mp1: id).
@@ -559,5 +563,6 @@ typedef TRACKINFO* PTRACKINFO;
 #define TF_BOTTOM 0x0008
 #define TF_MOVE 0x000F
 
-// The standard controls and menus.
+// The standard controls and menus, and the help manager.
 #include "pmcontrols.h"
+#include "pmhelp.h"

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "accelerators.h"
 #include "frame.h"
 #include "message_queue.h"
 #include "os2/os2ext.h"
@@ -26,8 +27,12 @@ bool PlayNextStep() {
   return true;
 }
 
+// A key goes to the window as keyboard input does: through accelerator translation.
 void Key(HWND hwnd, USHORT flags, USHORT character, USHORT virtualKey) {
-  WinSendMsg(hwnd, WM_CHAR, MPFROMSH2CH(flags, 1, 0), MPFROM2SHORT(character, virtualKey));
+  QMSG message = {hwnd,   WM_CHAR, MPFROMSH2CH(flags, 1, 0), MPFROM2SHORT(character, virtualKey), 0,
+                  {0, 0}, 0};
+  TranslateAccelerators(message);
+  WinSendMsg(message.hwnd, message.msg, message.mp1, message.mp2);
   Os2DispatchPending();
 }
 
@@ -99,6 +104,11 @@ void Os2PressEnter(HWND hwnd) {
 
 void Os2PressEscape(HWND hwnd) {
   pm::Key(hwnd, KC_VIRTUALKEY, 0, VK_ESC);
+}
+
+void Os2PressKey(HWND hwnd, ULONG virtualKey, ULONG modifiers) {
+  pm::Key(hwnd, USHORT(KC_VIRTUALKEY | (modifiers & (KC_SHIFT | KC_CTRL | KC_ALT))), 0,
+          USHORT(virtualKey));
 }
 
 void Os2ResizeFrame(HWND hwndFrame, LONG cx, LONG cy) {

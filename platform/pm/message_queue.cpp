@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "accelerators.h"
 #include "timers.h"
 #include "window_table.h"
 
@@ -70,6 +71,7 @@ bool TakeMessage(QMSG& message, HWND hwndFilter, ULONG first, ULONG last, bool r
   if (found != posted.end()) {
     message = *found;
     if (remove) posted.erase(found);
+    TranslateAccelerators(message);
     return true;
   }
   std::optional<QMSG> paint = PaintMessage(hwndFilter, first, last);

@@ -18,11 +18,16 @@ std::map<std::string, WindowClass>& RegisteredClasses() {
 
 const std::map<ULONG, WindowClass>& SystemClasses() {
   static const auto* classes = new std::map<ULONG, WindowClass>{
-      {1, {"#1", FrameProcedure, CS_FRAME, 8}}, {2, {"#2", ComboBoxProcedure, 0, 8}},
-      {3, {"#3", ButtonProcedure, 0, 8}},       {4, {"#4", MenuProcedure, CS_SAVEBITS, 8}},
-      {5, {"#5", StaticProcedure, 0, 8}},       {6, {"#6", EntryFieldProcedure, 0, 8}},
-      {7, {"#7", ListBoxProcedure, 0, 8}},      {10, {"#10", MultiLineEditProcedure, 0, 8}},
+      {1, {"#1", FrameProcedure, CS_FRAME, 8}},
+      {2, {"#2", ComboBoxProcedure, 0, 8}},
+      {3, {"#3", ButtonProcedure, 0, 8}},
+      {4, {"#4", MenuProcedure, CS_SAVEBITS, 8}},
+      {5, {"#5", StaticProcedure, 0, 8}},
+      {6, {"#6", EntryFieldProcedure, 0, 8}},
+      {7, {"#7", ListBoxProcedure, 0, 8}},
+      {10, {"#10", MultiLineEditProcedure, 0, 8}},
       {40, {"#40", NotebookProcedure, 0, 8}},
+      {kHelpInstanceClass, {"#65281", WinDefWindowProc, 0, 8}},
   };
   return *classes;
 }

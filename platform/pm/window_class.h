@@ -29,4 +29,7 @@ MRESULT MultiLineEditProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT NotebookProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT MenuProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
+// The class of the help manager's instances, a number no WC_* constant names.
+constexpr ULONG kHelpInstanceClass = 0xFF01;
+
 }  // namespace pm

@@ -36,6 +36,7 @@ struct Window {
   std::vector<unsigned char> words;  // class bytes; QWL_USER holds at least a pointer
   std::vector<HWND> children;        // top of the z-order first
   std::vector<PresParam> presParams;
+  HACCEL accelTable = NULLHANDLE;
   bool invalid = false;  // waits for WM_PAINT
   bool destroying = false;
   std::unique_ptr<WindowExtension> extension;

@@ -2,7 +2,11 @@
 // WM_COMMAND and WM_CONTROL, the application's window life, Error, strings, dialogs.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "application_list.h"
@@ -17,6 +21,7 @@
 #include "own_module.h"
 #include "plugin_application.h"
 #include "settings_application.h"
+#include "support/temp_dir.h"
 #include "window.h"
 
 namespace quorvex {
@@ -417,6 +422,333 @@ TEST(ClassLayer, AdapterWithoutFactoryAndFactoryResults) {
   EXPECT_EQ(application->Name(), "Quorvex");
   EXPECT_EQ(functions.destroy(&npp, nullptr), NPERR_NO_ERROR);
   SetApplicationFactory(nullptr);
+}
+
+TEST(ClassLayer, ClassNames) {
+  BrowserWindow browser;
+  PluginWindow plugin(nullptr, browser.Handle(), 0, 0, 200, 40);
+  EXPECT_EQ(plugin.ClassName(), "Netscape Plugin Window");
+  ASSERT_TRUE(plugin.Attach(browser.Handle()));
+  EXPECT_EQ(plugin.ClassName(), "Netscape Plugin Window") << "whatever class the browser's is";
+  ProbeWindow window(nullptr, {WS_VISIBLE, 1, 0, 0, 50, 50, NULLHANDLE});
+  EXPECT_EQ(window.ClassName(), "");
+  ASSERT_TRUE(window.Create(HWND_DESKTOP, "ProbeWindow"));
+  EXPECT_EQ(window.ClassName(), "ProbeWindow");
+  const Window& asWindow = plugin;
+  EXPECT_EQ(asWindow.ClassName(), "Netscape Plugin Window") << "virtual";
+}
+
+TEST(ClassLayer, AnchorBlockAndMessageQueueArePerThread) {
+  BrowserWindow browser;
+  PluginWindow window(nullptr, browser.Handle(), 0, 0, 200, 40);
+  ASSERT_TRUE(window.Attach(browser.Handle()));
+  EXPECT_NE(LayerAnchorBlock(), NULLHANDLE);
+  EXPECT_EQ(LayerAnchorBlock(), WinQueryAnchorBlock(browser.Handle()));
+  EXPECT_NE(LayerMessageQueue(), NULLHANDLE);
+  EXPECT_EQ(LayerMessageQueue(), HMQ(WinQueryWindowULong(browser.Handle(), QWL_HMQ)));
+  HAB otherAnchorBlock = 1;
+  HMQ otherQueue = 1;
+  std::thread([&] {
+    otherAnchorBlock = LayerAnchorBlock();
+    otherQueue = LayerMessageQueue();
+  }).join();
+  EXPECT_EQ(otherAnchorBlock, NULLHANDLE) << "a thread without plug-in windows has none";
+  EXPECT_EQ(otherQueue, NULLHANDLE);
+}
+
+// An application with help from a library, recording the layer errors it reports.
+class HelpApplication : public ProbeApplication {
+ public:
+  HelpApplication(NPP instance, const char* library) : ProbeApplication(instance) {
+    if (library != nullptr) EnableHelp(library, "Probe Help");
+  }
+  std::vector<ULONG> errors;
+  bool Error(ULONG code) override {
+    errors.push_back(code);
+    return ProbeApplication::Error(code);
+  }
+};
+
+class HelpTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    libraries_.Write("PROBE.HLP", "help");
+    setenv("HELP", libraries_.Path().c_str(), 1);
+    Os2ClearMessageBoxJournal();
+  }
+  void TearDown() override { unsetenv("HELP"); }
+  testing_support::TempDir libraries_;
+};
+
+TEST_F(HelpTest, EnabledHelpFollowsTheMainWindow) {
+  BrowserWindow first, second;
+  NPP_t npp{};
+  HWND instance = NULLHANDLE;
+  {
+    HelpApplication application(&npp, "PROBE.HLP");
+    EXPECT_EQ(application.HelpInstance(), NULLHANDLE) << "made on attaching";
+    NPWindow real{first.Handle(), 0, 0, 200, 40, {}};
+    ASSERT_EQ(application.SetWindow(&real), NPERR_NO_ERROR);
+    instance = application.HelpInstance();
+    ASSERT_NE(instance, NULLHANDLE);
+    EXPECT_EQ(WinQueryHelpInstance(first.Handle()), instance);
+    NPWindow moved{second.Handle(), 0, 0, 200, 40, {}};
+    ASSERT_EQ(application.SetWindow(&moved), NPERR_NO_ERROR);
+    EXPECT_EQ(application.HelpInstance(), instance) << "one instance for the application";
+    EXPECT_EQ(WinQueryHelpInstance(second.Handle()), instance);
+    EXPECT_EQ(WinQueryHelpInstance(first.Handle()), NULLHANDLE) << "the old window is let go";
+    EXPECT_TRUE(application.errors.empty());
+  }
+  EXPECT_FALSE(WinIsWindow(1, instance)) << "the instance ends with the application";
+  EXPECT_EQ(WinQueryHelpInstance(second.Handle()), NULLHANDLE);
+  EXPECT_TRUE(Os2MessageBoxJournal().empty());
+}
+
+TEST_F(HelpTest, MissingLibraryIsError400AndHelpOffMeansNone) {
+  struct Case {
+    const char* name;
+    const char* library;
+    std::vector<ULONG> errors;
+  };
+  const Case cases[] = {
+      {"library missing", "MISSING.HLP", {kHelpNotInitialized}},
+      {"help off", nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    BrowserWindow browser;
+    NPP_t npp{};
+    HelpApplication application(&npp, c.library);
+    NPWindow real{browser.Handle(), 0, 0, 200, 40, {}};
+    Os2ClearMessageBoxJournal();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(application.SetWindow(&real), NPERR_NO_ERROR) << c.name;
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(application.errors, c.errors) << c.name;
+    EXPECT_EQ(application.HelpInstance(), NULLHANDLE) << c.name;
+    EXPECT_EQ(WinQueryHelpInstance(browser.Handle()), NULLHANDLE) << c.name;
+    ASSERT_EQ(Os2MessageBoxJournal().size(), c.errors.size()) << c.name;
+    if (!c.errors.empty()) {
+      EXPECT_EQ(Os2MessageBoxJournal()[0].caption, "Help Error") << c.name;
+      EXPECT_EQ(Os2MessageBoxJournal()[0].text, "Help not initialized! Continue?") << c.name;
+    }
+  }
+  NPP_t npp{};
+  SettingsApplication settings(nullptr, &npp, NP_EMBED, 0, nullptr, nullptr);
+  BrowserWindow browser;
+  NPWindow real{browser.Handle(), 0, 0, 200, 40, {}};
+  ASSERT_EQ(settings.SetWindow(&real), NPERR_NO_ERROR);
+  EXPECT_EQ(settings.HelpInstance(), NULLHANDLE) << "Quorvex's own application has no help";
+}
+
+TEST_F(HelpTest, HelpManagerErrorsAreReportedAsError400) {
+  BrowserWindow browser;
+  NPP_t npp{};
+  HelpApplication application(&npp, "PROBE.HLP");
+  NPWindow real{browser.Handle(), 0, 0, 200, 40, {}};
+  ASSERT_EQ(application.SetWindow(&real), NPERR_NO_ERROR);
+  PluginWindow* main = application.MainWindow();
+  Button* button = main->Adopt(
+      std::make_unique<Button>(main, WindowObject::Attributes{WS_VISIBLE, 7, 0, 0, 40, 20}));
+  ASSERT_TRUE(button->Create(main->Handle(), WC_BUTTON, "Seven"));
+  testing::internal::CaptureStderr();
+  WinSendMsg(main->Handle(), HM_ERROR, MPFROMLONG(HMERR_OPEN_LIB_FILE), MPVOID);
+  WinSendMsg(button->Handle(), HM_ERROR, MPFROMLONG(HMERR_OPEN_LIB_FILE), MPVOID);
+  EXPECT_EQ(application.errors, (std::vector<ULONG>{kHelpNotInitialized, kHelpNotInitialized}))
+      << "through the application of the window's tree";
+
+  // A window of no application reports with the module's own texts.
+  Os2ClearMessageBoxJournal();
+  ProbeWindow loose(nullptr, {WS_VISIBLE, 1, 0, 0, 50, 50, NULLHANDLE});
+  ASSERT_TRUE(loose.Create(HWND_DESKTOP, "ProbeWindow"));
+  WinSendMsg(loose.Handle(), HM_ERROR, MPFROMLONG(HMERR_OPEN_LIB_FILE), MPVOID);
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(Os2MessageBoxJournal().size(), 1u);
+  EXPECT_EQ(Os2MessageBoxJournal()[0].caption, "Help Error");
+  EXPECT_EQ(Os2MessageBoxJournal()[0].text, "Help not initialized! Continue?");
+}
+
+// A window that records what reaches the layer's virtuals and answers as told.
+class ReactingWindow : public Window {
+ public:
+  using Window::Window;
+  bool allowCreate = true;
+  bool allowClose = true;
+  bool takeButton = true;
+  int saved = 0;
+
+ protected:
+  bool CanClose() override { return allowClose; }
+  void SaveApplication() override { ++saved; }
+  bool Creating(const CREATESTRUCT& create) override {
+    events.push_back("creating " + std::to_string(create.cx) + " x " + std::to_string(create.cy));
+    return allowCreate;
+  }
+  bool Scrolled(bool vertical, USHORT id, SHORT position, USHORT command) override {
+    events.push_back(std::string(vertical ? "vertical " : "horizontal ") + std::to_string(id) +
+                     " " + std::to_string(position) + " " + std::to_string(command));
+    return true;
+  }
+  bool Button1Down(POINTL point) override {
+    events.push_back("button " + std::to_string(point.x) + " " + std::to_string(point.y));
+    return takeButton;
+  }
+  void AdjustingPosition(SWP& position) override { position.cx = std::min<LONG>(position.cx, 80); }
+};
+
+bool QuitPosted(HWND window) {
+  QMSG message{};
+  return WinPeekMsg(1, &message, window, WM_QUIT, WM_QUIT, PM_REMOVE) && message.msg == WM_QUIT;
+}
+
+TEST(ClassLayer, WindowMessagesReachTheirVirtuals) {
+  events.clear();
+  ReactingWindow refused(nullptr, {WS_VISIBLE, 1, 0, 0, 60, 30, NULLHANDLE});
+  refused.allowCreate = false;
+  EXPECT_FALSE(refused.Create(HWND_DESKTOP, "ReactingWindow"));
+  EXPECT_EQ(refused.Handle(), NULLHANDLE);
+  EXPECT_EQ(events, std::vector<std::string>{"creating 60 x 30"});
+
+  events.clear();
+  ReactingWindow window(nullptr, {WS_VISIBLE, 1, 0, 0, 60, 30, NULLHANDLE});
+  ASSERT_TRUE(window.Create(HWND_DESKTOP, "ReactingWindow"));
+  WinSendMsg(window.Handle(), WM_HSCROLL, MPFROMSHORT(5), MPFROM2SHORT(-3, 6));
+  WinSendMsg(window.Handle(), WM_VSCROLL, MPFROMSHORT(6), MPFROM2SHORT(40, 4));
+  WinSendMsg(window.Handle(), WM_BUTTON1DOWN, MPFROM2SHORT(3, 4), MPVOID);
+  std::vector<std::string> expected = {"creating 60 x 30", "horizontal 5 -3 6", "vertical 6 40 4",
+                                       "button 3 4"};
+  EXPECT_EQ(events, expected);
+
+  WinSetWindowPos(window.Handle(), NULLHANDLE, 0, 0, 120, 50, SWP_SIZE);
+  SWP place{};
+  WinQueryWindowPos(window.Handle(), &place);
+  EXPECT_EQ(place.cx, 80) << "the window adjusted its new size";
+  EXPECT_EQ(place.cy, 50);
+
+  window.allowClose = false;
+  WinSendMsg(window.Handle(), WM_CLOSE, MPVOID, MPVOID);
+  EXPECT_FALSE(QuitPosted(window.Handle())) << "a window that may not close stays";
+  window.allowClose = true;
+  WinSendMsg(window.Handle(), WM_CLOSE, MPVOID, MPVOID);
+  EXPECT_TRUE(QuitPosted(window.Handle())) << "the default processing of WM_CLOSE";
+
+  WinSendMsg(window.Handle(), WM_SAVEAPPLICATION, MPVOID, MPVOID);
+  EXPECT_EQ(window.saved, 1);
+}
+
+// An owner-drawn control whose object draws and measures its items.
+class DrawnControl : public Control {
+ public:
+  using Control::Control;
+
+ protected:
+  static const HandlerTable& ClassHandlers() {
+    static const HandlerEntry entries[] = {
+        On(NotificationKey(WM_DRAWITEM), &DrawnControl::Record),
+        On(NotificationKey(WM_MEASUREITEM), &DrawnControl::Record)};
+    static const HandlerTable table{&Control::ClassHandlers(), entries};
+    return table;
+  }
+  const HandlerTable& Handlers() const override { return ClassHandlers(); }
+
+  void Record(MessageRecord& message) {
+    events.push_back("drawn " + Hex(message.msg) + " " + Hex(SHORT1FROMMP(message.mp1)));
+    message.result = MRFROMLONG(77);
+  }
+};
+
+TEST(ClassLayer, OwnerDrawnItemsGoToTheControlsObject) {
+  ProbeWindow parent(nullptr, {WS_VISIBLE, 1, 0, 0, 200, 100, NULLHANDLE});
+  ASSERT_TRUE(parent.Create(HWND_DESKTOP, "ProbeWindow"));
+  DrawnControl* drawn = parent.Adopt(std::make_unique<DrawnControl>(
+      &parent, WindowObject::Attributes{WS_VISIBLE | LS_OWNERDRAW, 8, 0, 0, 40, 40}));
+  ASSERT_TRUE(drawn->Create(parent.Handle(), WC_LISTBOX, ""));
+  Button* plain = parent.Adopt(
+      std::make_unique<Button>(&parent, WindowObject::Attributes{WS_VISIBLE, 7, 50, 0, 40, 20}));
+  ASSERT_TRUE(plain->Create(parent.Handle(), WC_BUTTON, "Seven"));
+  WinCreateWindow(parent.Handle(), WC_STATIC, "", WS_VISIBLE, 100, 0, 10, 10, parent.Handle(),
+                  HWND_TOP, 9, nullptr, nullptr);
+  struct Case {
+    const char* name;
+    ULONG msg;
+    ULONG id;
+    std::vector<std::string> expected;
+    ULONG result;
+  };
+  const Case cases[] = {
+      {"draw an item", WM_DRAWITEM, 8, {"drawn 0036 0008"}, 77},
+      {"measure an item", WM_MEASUREITEM, 8, {"drawn 0037 0008"}, 77},
+      {"the control's object lacks a handler: default", WM_DRAWITEM, 7, {}, 0},
+      {"a control without object: default", WM_MEASUREITEM, 9, {}, 0},
+  };
+  for (const Case& c : cases) {
+    events.clear();
+    MRESULT result = WinSendMsg(parent.Handle(), c.msg, MPFROMSHORT(c.id), MPVOID);
+    EXPECT_EQ(events, c.expected) << c.name;
+    EXPECT_EQ(LONGFROMMR(result), c.result) << c.name;
+  }
+}
+
+// A dialog that picks its own focus and records what reaches its virtuals.
+class ReactingDialog : public Dialog {
+ public:
+  using Dialog::Dialog;
+  bool chooseFocus = false;
+  bool allowClose = true;
+  HWND offered = NULLHANDLE;
+
+ protected:
+  bool InitDialog(HWND focus) override {
+    offered = focus;
+    if (chooseFocus) WinSetFocus(HWND_DESKTOP, WinWindowFromID(Handle(), 901));
+    return chooseFocus;
+  }
+  bool CanClose() override { return allowClose; }
+  bool Scrolled(bool vertical, USHORT id, SHORT position, USHORT command) override {
+    events.push_back(std::string(vertical ? "vertical " : "horizontal ") + std::to_string(id) +
+                     " " + std::to_string(position) + " " + std::to_string(command));
+    return true;
+  }
+};
+
+TEST(ClassLayer, DialogMessagesReachTheirVirtuals) {
+  struct Case {
+    const char* name;
+    bool chooseFocus;
+    bool allowClose;
+    ULONG focusId;  // the control with the focus once the dialog runs
+    ULONG result;   // WM_CLOSE, then Ok when the dialog is still there
+  };
+  const Case cases[] = {
+      {"own focus, closes", true, true, 901, DID_CANCEL},
+      {"the first tab stop, may not close", false, false, 0, DID_OK},
+  };
+  for (const Case& c : cases) {
+    events.clear();
+    ReactingDialog dialog(nullptr, OwnModuleHandle(), 900);
+    dialog.chooseFocus = c.chooseFocus;
+    dialog.allowClose = c.allowClose;
+    HWND focus = NULLHANDLE;
+    ULONG focusId = 0;
+    Os2SetDialogScript({Os2DialogStep::Do("scroll and close",
+                                          [&](HWND window) {
+                                            focus = WinQueryFocus(HWND_DESKTOP);
+                                            focusId = WinQueryWindowUShort(focus, QWS_ID);
+                                            WinSendMsg(window, WM_VSCROLL, MPFROMSHORT(3),
+                                                       MPFROM2SHORT(12, 5));
+                                            WinSendMsg(window, WM_CLOSE, MPVOID, MPVOID);
+                                          }),
+                        Os2DialogStep::Click(DID_OK)});
+    EXPECT_EQ(dialog.Execute(), c.result) << c.name;
+    EXPECT_NE(dialog.offered, NULLHANDLE) << c.name;
+    Os2SetDialogScript({});
+    EXPECT_NE(dialog.offered, NULLHANDLE) << c.name;
+    if (c.focusId != 0) {
+      EXPECT_EQ(focusId, c.focusId) << c.name;
+    } else {
+      EXPECT_EQ(focus, dialog.offered) << c.name;
+    }
+    EXPECT_EQ(events, std::vector<std::string>{"vertical 3 12 5"}) << c.name;
+  }
 }
 
 }  // namespace

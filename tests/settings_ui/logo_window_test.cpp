@@ -86,6 +86,27 @@ TEST(LogoWindow, LayoutOnPositionsAndPixels) {
   }
 }
 
+// Windows lower than the logo cut it, LogoY being (height - 19) / 2 truncated toward zero. The
+// whole name (ANIMATE=no: bitmap 4007) has no two equal rows, so the picture shows exactly which
+// rows are cut; a division rounding down would shift it by one row where the difference is odd.
+TEST(LogoWindow, LowWindowsCutTheLogo) {
+  const Layout cases[] = {
+      {100, 18, 6, 0, false},   // -1 / 2 is 0: the top row is cut, not the bottom one
+      {100, 10, 6, -4, false},  // the bottom 4 rows are cut, rows 4 to 13 show
+      {100, 2, 6, -8, false},   // -17 / 2 is -8: rows 8 and 9
+      {100, 1, 6, -9, false},   // row 9 alone, where height 0 puts the logo too
+  };
+  QuorvexLibrary library;
+  PageWindow page;
+  for (const Layout& layout : cases) {
+    std::string name = "height " + std::to_string(layout.height);
+    Embed embed(library, page.Handle(), layout.width, layout.height,
+                {{"type", "plugin/win32"}, {"ANIMATE", "no"}});
+    ASSERT_EQ(embed.placed, NPERR_NO_ERROR) << name;
+    ExpectPicture(Os2RenderWindow(embed.Window()), layout, 7, name);
+  }
+}
+
 TEST(LogoWindow, AnimationShowsOneFrameEvery200Milliseconds) {
   QuorvexLibrary library;
   PageWindow page;

@@ -61,11 +61,6 @@ constexpr std::pair<const char*, uint16_t> kClassNames[] = {
     {"WC_TITLEBAR", 9}, {"WC_MLE", 10},       {"WC_NOTEBOOK", 40},
 };
 
-void Put16(std::vector<uint8_t>& bytes, uint32_t value) {
-  bytes.push_back(uint8_t(value));
-  bytes.push_back(uint8_t(value >> 8));
-}
-
 void Put32(std::vector<uint8_t>& bytes, uint32_t value) {
   Put16(bytes, value & 0xFFFF);
   Put16(bytes, value >> 16);
@@ -97,12 +92,6 @@ class DialogReader {
     if (!token) return false;
     if (token->kind == TokenKind::kIdentifier && token->text == word) return true;
     return t_.fail(*token, "expected " + std::string(word));
-  }
-
-  bool Comma() {
-    std::optional<Token> token = t_.take();
-    if (!token) return false;
-    return token->kind == TokenKind::kComma || t_.fail(*token, "expected ','");
   }
 
   bool PeekComma() const { return t_.peek().kind == TokenKind::kComma; }
@@ -137,7 +126,7 @@ class DialogReader {
     static constexpr const char* kWhat[4] = {"x", "y", "a width", "a height"};
     for (size_t i = 0; i < 4; ++i) {
       std::optional<int16_t> value;
-      if (!Comma() || !(value = Short(kWhat[i]))) return false;
+      if (!TakeComma(t_) || !(value = Short(kWhat[i]))) return false;
       item.box[i] = *value;
     }
     return true;
@@ -176,7 +165,7 @@ class DialogReader {
     Item dialog;
     dialog.classNumber = kFrameClass;
     std::optional<std::string> text = Text();
-    if (!text || !Comma() || !Placement(dialog)) return std::nullopt;
+    if (!text || !TakeComma(t_) || !Placement(dialog)) return std::nullopt;
     dialog.text = *text;
     dialog.style = WS_VISIBLE | WS_CLIPSIBLINGS | WS_SAVEBITS | FS_NOBYTEALIGN | FS_DLGBORDER;
     uint32_t frameFlags = 0;
@@ -209,7 +198,8 @@ class DialogReader {
     Item item;
     if (keyword.kind == TokenKind::kIdentifier && keyword.text == "CONTROL") {
       std::optional<std::string> text = Text();
-      if (!text || !Comma() || !Placement(item) || !Comma() || !ClassOf(item) || !Comma())
+      if (!text || !TakeComma(t_) || !Placement(item) || !TakeComma(t_) || !ClassOf(item) ||
+          !TakeComma(t_))
         return std::nullopt;
       item.text = *text;
       std::optional<StyleBits> style = ReadStyleBits(t_);
@@ -229,7 +219,7 @@ class DialogReader {
     item.style = found->style;
     if (found->hasText) {
       std::optional<std::string> text = Text();
-      if (!text || !Comma()) return std::nullopt;
+      if (!text || !TakeComma(t_)) return std::nullopt;
       item.text = *text;
     }
     if (!Placement(item)) return std::nullopt;

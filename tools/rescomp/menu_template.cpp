@@ -10,11 +10,6 @@ constexpr uint16_t kCodePage = 850;
 constexpr uint16_t kHeaderSize = 10;
 constexpr size_t kMaxMenuSize = 0xFFFF;
 
-void Put16(std::vector<uint8_t>& bytes, uint32_t value) {
-  bytes.push_back(uint8_t(value));
-  bytes.push_back(uint8_t(value >> 8));
-}
-
 class MenuReader {
  public:
   explicit MenuReader(const TokenSource& tokens) : t_(tokens) {}
@@ -76,7 +71,7 @@ class MenuReader {
     if (!text) return false;
     if (text->kind != TokenKind::kString) return t_.fail(*text, "expected a quoted text");
     std::optional<Token> token;
-    if (!Comma() || !(token = t_.take())) return false;
+    if (!TakeComma(t_) || !(token = t_.take())) return false;
     std::optional<uint32_t> id = t_.valueOf(*token, "an item id");
     if (!id) return false;
     if (*id > 0xFFFF) return t_.fail(*token, "item id out of range");
@@ -100,12 +95,6 @@ class MenuReader {
     if (!nested) return false;
     items.insert(items.end(), nested->begin(), nested->end());
     return true;
-  }
-
-  bool Comma() {
-    std::optional<Token> token = t_.take();
-    if (!token) return false;
-    return token->kind == TokenKind::kComma || t_.fail(*token, "expected ','");
   }
 
   const TokenSource& t_;

@@ -182,6 +182,7 @@ class FileParser {
     if (word == "VERSIONINFO") return VersionInfoStatement(keyword);
     if (word == "DLGTEMPLATE") return TemplateStatement(keyword, kDialogType, ReadDialogTemplate);
     if (word == "MENU") return TemplateStatement(keyword, kMenuType, ReadMenu);
+    if (word == "ACCELTABLE") return TemplateStatement(keyword, kAccelTableType, ReadAccelTable);
     return Fail(keyword, "unsupported statement " + word);
   }
 
@@ -216,7 +217,8 @@ class FileParser {
     return bytes && c_.AddResource(kDataType, *id, std::move(*bytes), At(keyword));
   }
 
-  // DLGTEMPLATE id ... and MENU id ...: PM dialog templates and menus.
+  // DLGTEMPLATE id ..., MENU id ... and ACCELTABLE id ...: PM dialog templates, menus and
+  // accelerator tables.
   bool TemplateStatement(const Token& keyword, uint32_t type,
                          std::optional<std::vector<uint8_t>> (*read)(const TokenSource&)) {
     std::optional<uint32_t> id = Id("resource id");

@@ -1,4 +1,5 @@
-// Presentation Manager resources written as script statements: dialog templates and menus.
+// Presentation Manager resources written as script statements: dialog templates, menus and
+// accelerator tables.
 //
 //   DLGTEMPLATE id [load options]
 //   BEGIN
@@ -18,6 +19,13 @@
 //     MENUITEM "~Settings...", 100 [, style [, attributes]]
 //     MENUITEM SEPARATOR
 //     SUBMENU "~More", 200 BEGIN ... END
+//   END
+//
+//   ACCELTABLE id [load options]
+//   BEGIN
+//     VK_F2, 101, VIRTUALKEY                 key, command [, options]: VIRTUALKEY or CHAR (the
+//     VK_F4, 104, VIRTUALKEY, SHIFT          default), and any of SHIFT, CONTROL, ALT
+//     "s", 110, CHAR, CONTROL
 //   END
 //
 // Styles are names and numbers joined by "|"; "NOT name" removes bits from a keyword's default.
@@ -48,6 +56,21 @@ std::optional<std::vector<uint8_t>> ReadDialogTemplate(const TokenSource& tokens
 //   each item: afStyle, afAttribute, id, then the text with its NUL (MIS_TEXT) or the submenu's
 //   own menu layout (MIS_SUBMENU).
 std::optional<std::vector<uint8_t>> ReadMenu(const TokenSource& tokens);
+
+// Reads what follows "ACCELTABLE id": the table in the layout PM loads (16-bit words):
+//   count of entries, code page 850, then for each entry: options (AF_* bits: AF_CHAR or
+//   AF_VIRTUALKEY, with AF_SHIFT, AF_CONTROL, AF_ALT), key (a character code or a VK_* number),
+//   command id. The size is exactly 4 + 6 * count.
+std::optional<std::vector<uint8_t>> ReadAccelTable(const TokenSource& tokens);
+
+// A 16-bit word, little-endian, as every layout above stores its words.
+inline void Put16(std::vector<uint8_t>& bytes, uint32_t value) {
+  bytes.push_back(uint8_t(value));
+  bytes.push_back(uint8_t(value >> 8));
+}
+
+// Takes a ','; otherwise reports that one was expected and returns false.
+bool TakeComma(const TokenSource& tokens);
 
 // Bits given as "A | B | NOT C": the bits to add and the bits to remove.
 struct StyleBits {

@@ -14,6 +14,7 @@ constexpr uint32_t kBitmapType = 2;
 constexpr uint32_t kMenuType = 3;
 constexpr uint32_t kDialogType = 4;
 constexpr uint32_t kStringType = 5;
+constexpr uint32_t kAccelTableType = 8;
 constexpr uint32_t kDataType = 9;
 
 struct Resource {

@@ -17,4 +17,10 @@ std::optional<StyleBits> ReadStyleBits(const TokenSource& tokens) {
   }
 }
 
+bool TakeComma(const TokenSource& tokens) {
+  std::optional<Token> token = tokens.take();
+  if (!token) return false;
+  return token->kind == TokenKind::kComma || tokens.fail(*token, "expected ','");
+}
+
 }  // namespace rescomp

@@ -114,8 +114,8 @@ struct ErrorCase {
 
 TEST(RescompTest, FaultyScriptsNameFileLineAndProblem) {
   const std::vector<ErrorCase> cases = {
-      {"accelerator tables come later", "ACCELTABLE 1 BEGIN END",
-       "/s/main.rc:1: unsupported statement ACCELTABLE"},
+      {"help tables are not compiled", "HELPTABLE 1 BEGIN END",
+       "/s/main.rc:1: unsupported statement HELPTABLE"},
       {"a dialog template holds a DIALOG", "\nDLGTEMPLATE 1 BEGIN END",
        "/s/main.rc:2: expected DIALOG"},
       {"word too large", "RCDATA 1 BEGIN 70000 END",
@@ -178,9 +178,9 @@ TEST(RescompTest, ProgramWritesTheTableAndTheDependenciesOrFailsWithTheMessage) 
                                              directory.File("ids.h") + " \\\n  " +
                                              directory.File("data.bin") + "\n");
 
-  std::string bad = directory.Write("bad.rc", "RCDATA 1 BEGIN END\nACCELTABLE 2 BEGIN END\n");
+  std::string bad = directory.Write("bad.rc", "RCDATA 1 BEGIN END\nHELPTABLE 2 BEGIN END\n");
   EXPECT_EQ(RunRescomp(bad + " -o " + directory.File("bad.cpp"), errors), 1);
-  EXPECT_EQ(directory.Read("errors.txt"), bad + ":2: unsupported statement ACCELTABLE\n");
+  EXPECT_EQ(directory.Read("errors.txt"), bad + ":2: unsupported statement HELPTABLE\n");
 
   EXPECT_EQ(RunRescomp(script, errors), 1);
   EXPECT_EQ(directory.Read("errors.txt"), "usage: rescomp SCRIPT -o OUTPUT.cpp [-d DEPFILE]\n");
