@@ -32,18 +32,19 @@ std::variant<LxHeader, HeaderRefusal> ReadLxHeader(ModuleFile& file, std::int32_
   file.Read(record);
   const std::span<const std::uint8_t> bytes(record);
   LxHeader header;
-  header.operatingSystem = ReadLittleEndian<std::uint16_t>(bytes, kOperatingSystemField).value();
-  header.moduleFlags = ReadLittleEndian<std::uint32_t>(bytes, kModuleFlagsField).value();
+  header.operatingSystem =
+      byteio::ReadLittleEndian<std::uint16_t>(bytes, kOperatingSystemField).value();
+  header.moduleFlags = byteio::ReadLittleEndian<std::uint32_t>(bytes, kModuleFlagsField).value();
   if (header.operatingSystem != kOs2) return HeaderRefusal::NotOs2;
   if ((header.moduleFlags & module_flag::kNotLoadable) != 0) return HeaderRefusal::NotLoadable;
   header.residentNameTable =
-      ReadLittleEndian<std::uint32_t>(bytes, kResidentNameTableField).value();
+      byteio::ReadLittleEndian<std::uint32_t>(bytes, kResidentNameTableField).value();
   header.importModuleTable =
-      ReadLittleEndian<std::uint32_t>(bytes, kImportModuleTableField).value();
+      byteio::ReadLittleEndian<std::uint32_t>(bytes, kImportModuleTableField).value();
   header.importModuleCount =
-      ReadLittleEndian<std::uint32_t>(bytes, kImportModuleCountField).value();
+      byteio::ReadLittleEndian<std::uint32_t>(bytes, kImportModuleCountField).value();
   header.nonResidentNameTable =
-      ReadLittleEndian<std::uint32_t>(bytes, kNonResidentNameTableField).value();
+      byteio::ReadLittleEndian<std::uint32_t>(bytes, kNonResidentNameTableField).value();
   return header;
 }
 

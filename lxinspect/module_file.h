@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "byte_view.h"
+#include "bytes/little_endian.h"
 #include "os2/os2def.h"
 
 namespace lxinspect {
@@ -42,7 +42,7 @@ class ModuleFile {
   T ReadValue() {
     std::uint8_t bytes[sizeof(T)];
     Read(bytes);
-    return ReadLittleEndian<T>(bytes, 0).value_or(0);
+    return byteio::ReadLittleEndian<T>(bytes, 0).value_or(0);
   }
   // length bytes as text (zeros in the error state).
   std::string ReadText(std::size_t length);

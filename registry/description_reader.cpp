@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "little_endian.h"
+#include "bytes/little_endian.h"
 #include "module_resource.h"
 #include "os2/doscalls.h"
 #include "version_info.h"
@@ -19,7 +19,7 @@ constexpr std::string_view kFaultLine = "Exception!";
 std::string WordsAsVersion(std::span<const uint8_t> bytes) {
   std::string version;
   for (size_t index = 0; index < 4; ++index) {
-    std::optional<uint16_t> word = ReadLittleEndian<uint16_t>(bytes, 2 * index);
+    std::optional<uint16_t> word = byteio::ReadLittleEndian<uint16_t>(bytes, 2 * index);
     if (!word) return "0000";
     version += static_cast<char>('0' + *word);
   }

@@ -50,17 +50,18 @@ void WriteHeader(RegistrationWriter& writer, int32_t recordCount, const LoaderSe
 }
 
 int32_t Signed32At(std::span<const uint8_t> bytes, size_t offset) {
-  return static_cast<int32_t>(ReadLittleEndian<uint32_t>(bytes, offset).value_or(0));
+  return static_cast<int32_t>(byteio::ReadLittleEndian<uint32_t>(bytes, offset).value_or(0));
 }
 
 // The header's record count and settings; none for a header of another size or of a newer
 // format. The signature text is not checked.
 std::optional<Header> ParseHeader(std::span<const uint8_t, kHeaderSize> bytes) {
-  if (ReadLittleEndian<uint32_t>(bytes, kHeaderSizeOffset) != kHeaderSize) return std::nullopt;
+  if (byteio::ReadLittleEndian<uint32_t>(bytes, kHeaderSizeOffset) != kHeaderSize)
+    return std::nullopt;
   std::array<int16_t, 4> version{};
   for (size_t index = 0; index < version.size(); ++index) {
     version[index] = static_cast<int16_t>(
-        ReadLittleEndian<uint16_t>(bytes, kVersionOffset + 2 * index).value_or(0));
+        byteio::ReadLittleEndian<uint16_t>(bytes, kVersionOffset + 2 * index).value_or(0));
   }
   if (version > kFormatVersion) return std::nullopt;
   Header header;

@@ -94,7 +94,7 @@ bool RegistrationReader::ReadBytes(std::span<uint8_t> destination) {
 bool RegistrationReader::ReadUnsigned32(uint32_t& value) {
   uint8_t bytes[4];
   if (!ReadBytes(bytes)) return false;
-  value = *ReadLittleEndian<uint32_t>(bytes, 0);
+  value = *byteio::ReadLittleEndian<uint32_t>(bytes, 0);
   return true;
 }
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "little_endian.h"
+#include "bytes/little_endian.h"
 #include "os2/os2def.h"
 #include "text_list.h"
 

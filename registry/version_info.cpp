@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "little_endian.h"
+#include "bytes/little_endian.h"
 
 namespace quorvex {
 namespace {
@@ -38,7 +38,7 @@ size_t Align(size_t offset) {
 std::optional<std::string> ReadUtf16Text(std::span<const uint8_t> bytes, size_t& offset) {
   std::string text;
   for (size_t at = offset;; at += 2) {
-    std::optional<uint16_t> unit = ReadLittleEndian<uint16_t>(bytes, at);
+    std::optional<uint16_t> unit = byteio::ReadLittleEndian<uint16_t>(bytes, at);
     if (!unit) return std::nullopt;
     if (*unit == 0) {
       offset = at + 2;
@@ -60,7 +60,7 @@ struct Block {
 // does not end inside it.
 std::optional<Block> ReadBlock(std::span<const uint8_t> bytes, size_t offset, size_t parentEnd) {
   std::span<const uint8_t> parent = bytes.first(parentEnd);
-  std::optional<uint16_t> length = ReadLittleEndian<uint16_t>(parent, offset);
+  std::optional<uint16_t> length = byteio::ReadLittleEndian<uint16_t>(parent, offset);
   if (!length || *length == 0) return std::nullopt;
   Block block;
   block.end = *length > parentEnd - offset ? parentEnd : offset + *length;

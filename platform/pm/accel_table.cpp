@@ -1,6 +1,6 @@
 #include "accel_table.h"
 
-#include "byte_reader.h"
+#include "bytes/little_endian.h"
 
 namespace pm {
 namespace {
@@ -20,15 +20,15 @@ bool Valid(const AccelEntry& entry) {
 
 std::optional<std::vector<AccelEntry>> ReadAccelTable(const unsigned char* bytes, size_t size) {
   if (bytes == nullptr) return std::nullopt;
-  ByteView in(bytes, size);
-  std::optional<USHORT> count = read<USHORT>(in, 0);
-  std::optional<USHORT> codePage = read<USHORT>(in, 2);
+  std::span<const uint8_t> in(bytes, size);
+  std::optional<USHORT> count = byteio::ReadLittleEndian<USHORT>(in, 0);
+  std::optional<USHORT> codePage = byteio::ReadLittleEndian<USHORT>(in, 2);
   if (!count || !codePage || size - kHeaderSize != size_t(*count) * kEntrySize) return std::nullopt;
   std::vector<AccelEntry> entries;
   for (size_t at = kHeaderSize; at < size; at += kEntrySize) {
-    std::optional<USHORT> options = read<USHORT>(in, at);
-    std::optional<USHORT> key = read<USHORT>(in, at + 2);
-    std::optional<USHORT> command = read<USHORT>(in, at + 4);
+    std::optional<USHORT> options = byteio::ReadLittleEndian<USHORT>(in, at);
+    std::optional<USHORT> key = byteio::ReadLittleEndian<USHORT>(in, at + 2);
+    std::optional<USHORT> command = byteio::ReadLittleEndian<USHORT>(in, at + 4);
     if (!options || !key || !command) return std::nullopt;
     AccelEntry entry{*options, *key, *command};
     if (!Valid(entry)) return std::nullopt;
