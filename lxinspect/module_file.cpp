@@ -35,7 +35,8 @@ ModuleFile::ModuleFile(ModuleFile&& other) noexcept
       buffer_(std::move(other.buffer_)),
       bufferCapacity_(std::exchange(other.bufferCapacity_, 0)),
       bufferStart_(other.bufferStart_),
-      bufferLength_(std::exchange(other.bufferLength_, 0)) {}
+      bufferLength_(std::exchange(other.bufferLength_, 0)),
+      bufferReachesEnd_(std::exchange(other.bufferReachesEnd_, false)) {}
 
 ModuleFile& ModuleFile::operator=(ModuleFile&& other) noexcept {
   if (this != &other) {
@@ -47,6 +48,7 @@ ModuleFile& ModuleFile::operator=(ModuleFile&& other) noexcept {
     bufferCapacity_ = std::exchange(other.bufferCapacity_, 0);
     bufferStart_ = other.bufferStart_;
     bufferLength_ = std::exchange(other.bufferLength_, 0);
+    bufferReachesEnd_ = std::exchange(other.bufferReachesEnd_, false);
   }
   return *this;
 }
@@ -81,7 +83,9 @@ bool ModuleFile::Read(std::span<std::uint8_t> destination) {
   const bool inWindow = position_ >= bufferStart_ &&
                         static_cast<std::uint64_t>(position_ - bufferStart_) <= bufferLength_ &&
                         bufferLength_ - static_cast<std::size_t>(position_ - bufferStart_) >= count;
-  if (!inWindow && !Fill(position_, count)) {
+  const bool pastEnd = bufferReachesEnd_ && position_ >= bufferStart_ &&
+                       static_cast<std::uint64_t>(position_ - bufferStart_) + count > bufferLength_;
+  if (!inWindow && (pastEnd || !Fill(position_, count))) {
     Fail(destination);
     return false;
   }
@@ -105,6 +109,7 @@ bool ModuleFile::Fill(std::int64_t position, std::size_t minimum) {
   }
   bufferStart_ = position;
   bufferLength_ = 0;
+  bufferReachesEnd_ = false;
   ULONG actual = 0;
   if (DosSetFilePtr(handle_, static_cast<LONG>(position), FILE_BEGIN, &actual) != NO_ERROR) {
     return false;
@@ -114,6 +119,7 @@ bool ModuleFile::Fill(std::int64_t position, std::size_t minimum) {
     return false;
   }
   bufferLength_ = std::min<std::size_t>(got, bufferCapacity_);
+  bufferReachesEnd_ = bufferLength_ < bufferCapacity_;
   return bufferLength_ >= minimum;
 }
 

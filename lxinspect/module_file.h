@@ -63,6 +63,9 @@ class ModuleFile {
   std::size_t bufferCapacity_ = 0;
   std::int64_t bufferStart_ = 0;
   std::size_t bufferLength_ = 0;
+  // The window holds the rest of the file: the file is read as it was then, and a read past its
+  // end fails without asking the file again.
+  bool bufferReachesEnd_ = false;
 };
 
 }  // namespace lxinspect
