@@ -15,6 +15,7 @@
 #include <string>
 
 #include "files.h"
+#include "find.h"
 #include "host_paths.h"
 #include "os2/doscalls.h"
 
@@ -48,16 +49,36 @@ struct OpenFile {
   bool MayRead() const { return access != OPEN_ACCESS_WRITEONLY; }
   bool MayWrite() const { return access != OPEN_ACCESS_READONLY; }
 
+  // A handle opened without asking the host about its file learns which file it is from its
+  // descriptor when a share check first needs it. The descriptor holds on to that file, so the
+  // answer is the one the open would have had.
+  bool Identify() {
+    if (identified) return true;
+    struct stat info;
+    if (fstat(descriptor, &info) != 0) return false;
+    device = info.st_dev;
+    inode = info.st_ino;
+    identified = true;
+    return true;
+  }
+  bool IsFile(dev_t fileDevice, ino_t fileInode) {
+    return Identify() && device == fileDevice && inode == fileInode;
+  }
+
   int descriptor;
   bool ownsDescriptor;
   ULONG access;
   ULONG share;
   bool shared = false;  // takes part in share checks (false for the standard handles)
+  // Which file the handle is on, once known; asked and read under the handle table's lock.
+  bool identified = false;
   dev_t device = 0;
   ino_t inode = 0;
   // Known at open for the files this layer opens; the standard handles ask on every read.
   std::optional<bool> regular;
   off_t sizeWhenOpened = 0;
+  // Set where any read that stops short has met the end of the file.
+  bool shortReadEnds = false;
   // Reads, writes and moves of the file pointer, one at a time, keep position true.
   std::mutex io;
   // The file pointer of a regular file, kept so that moving it where it already is needs no
@@ -102,15 +123,23 @@ class HandleTable {
   // every handle already open on that file.
   APIRET CheckSharing(dev_t device, ino_t inode, ULONG access, ULONG share) {
     std::lock_guard lock(guard_);
-    return CheckSharingLocked(device, inode, access, share);
+    for (const auto& [handle, held] : files_) {
+      if (Clash(*held, access, share) && held->IsFile(device, inode)) {
+        return ERROR_SHARING_VIOLATION;
+      }
+    }
+    return NO_ERROR;
   }
 
   // Checks the sharing again and enters the file; returns the new handle or an error.
   APIRET Add(std::shared_ptr<OpenFile> file, HFILE* handle) {
     std::lock_guard lock(guard_);
-    if (APIRET error = CheckSharingLocked(file->device, file->inode, file->access, file->share);
-        error != NO_ERROR) {
-      return error;
+    for (const auto& [used, held] : files_) {
+      // Which file each handle is on matters only where their modes clash.
+      if (Clash(*held, file->access, file->share) && file->Identify() &&
+          held->IsFile(file->device, file->inode)) {
+        return ERROR_SHARING_VIOLATION;
+      }
     }
     HFILE next = kFirstFileHandle;
     for (const auto& [used, entry] : files_) {
@@ -138,7 +167,7 @@ class HandleTable {
   bool IsOpen(dev_t device, ino_t inode) {
     std::lock_guard lock(guard_);
     for (const auto& [handle, file] : files_) {
-      if (file->shared && file->device == device && file->inode == inode) return true;
+      if (file->shared && file->IsFile(device, inode)) return true;
     }
     return false;
   }
@@ -149,14 +178,10 @@ class HandleTable {
   }
 
  private:
-  APIRET CheckSharingLocked(dev_t device, ino_t inode, ULONG access, ULONG share) {
-    for (const auto& [handle, file] : files_) {
-      if (!file->shared || file->device != device || file->inode != inode) continue;
-      if (Denies(file->share, access) || Denies(share, file->access)) {
-        return ERROR_SHARING_VIOLATION;
-      }
-    }
-    return NO_ERROR;
+  // Whether a handle held and a new open for access with share mode share exclude each other
+  // when they are on the same file.
+  static bool Clash(const OpenFile& held, ULONG access, ULONG share) {
+    return held.shared && (Denies(held.share, access) || Denies(share, held.access));
   }
 
   std::mutex guard_;
@@ -241,18 +266,24 @@ APIRET RefusedAccess(const struct stat& info, ULONG access, bool replace) {
   return NO_ERROR;
 }
 
-// Gives an open descriptor (described by opened) a handle, unless the sharing of the file
-// forbids it; a file created by this open goes again then.
-APIRET AddOpenFile(int descriptor, const struct stat& opened, ULONG access, ULONG share,
-                   const std::string& host, bool created, ULONG action, PHFILE phf,
-                   PULONG pulAction) {
+// A handle's record of an open descriptor, described by opened.
+std::shared_ptr<OpenFile> OpenedFile(int descriptor, const struct stat& opened, ULONG access,
+                                     ULONG share) {
   auto file = std::make_shared<OpenFile>(descriptor, true, access, share);
   file->shared = true;
+  file->identified = true;
   file->device = opened.st_dev;
   file->inode = opened.st_ino;
   file->regular = S_ISREG(opened.st_mode);
   file->sizeWhenOpened = opened.st_size;
   if (S_ISREG(opened.st_mode)) file->position = 0;
+  return file;
+}
+
+// Gives an open file a handle, unless the sharing of the file forbids it; a file created by this
+// open goes again then.
+APIRET AddOpenFile(std::shared_ptr<OpenFile> file, const std::string& host, bool created,
+                   ULONG action, PHFILE phf, PULONG pulAction) {
   HFILE handle = 0;
   if (APIRET error = Handles().Add(file, &handle); error != NO_ERROR) {
     file.reset();
@@ -303,6 +334,19 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
     // Most opens name an existing file as written: it is opened at once and checked by its
     // descriptor, and only a name that fails that way is looked up component by component.
     os2host::HostPath written = os2host::WrittenPath(pszFileName);
+    // A regular file that a search has just found opens beside it in its directory, known as
+    // regular from the search: neither the path nor the file need asking again.
+    if (written.error == NO_ERROR && access == OPEN_ACCESS_READONLY && extraFlags == 0) {
+      if (std::optional<os2find::FoundFile> found = os2find::OpenJustFound(written.path)) {
+        auto file = std::make_shared<OpenFile>(found->descriptor, true, access, share);
+        file->shared = true;
+        file->regular = true;
+        file->sizeWhenOpened = found->size;
+        file->shortReadEnds = found->shortReadEnds;
+        file->position = 0;
+        return AddOpenFile(std::move(file), written.path, false, FILE_EXISTED, phf, pulAction);
+      }
+    }
     int descriptor = written.error == NO_ERROR
                          ? OpenDescriptor(written.path, HostAccessFlags(access) | extraFlags)
                          : -1;
@@ -314,8 +358,8 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
         close(descriptor);
         return refused;
       }
-      return AddOpenFile(descriptor, opened, access, share, written.path, false, FILE_EXISTED, phf,
-                         pulAction);
+      return AddOpenFile(OpenedFile(descriptor, opened, access, share), written.path, false,
+                         FILE_EXISTED, phf, pulAction);
     }
   }
 
@@ -377,7 +421,8 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
     if (created) unlink(host.c_str());
     return ErrorFromErrno(error);
   }
-  return AddOpenFile(descriptor, opened, access, share, host, created, action, phf, pulAction);
+  return AddOpenFile(OpenedFile(descriptor, opened, access, share), host, created, action, phf,
+                     pulAction);
 }
 
 OS2API APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual) {
@@ -410,7 +455,8 @@ OS2API APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual
       file->position += count;
       // A read that stops short at the size the file had when opened has met its end; files
       // of size 0 may be generated ones that deliver a piece at a time, so they read on.
-      if (total < cbRead && file->sizeWhenOpened > 0 && file->position >= file->sizeWhenOpened) {
+      if (total < cbRead && (file->shortReadEnds || (file->sizeWhenOpened > 0 &&
+                                                     file->position >= file->sizeWhenOpened))) {
         break;
       }
     }

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 
 #include "os2/doscalls.h"
 
@@ -41,6 +42,12 @@ int QueryHostFileInfo(int directory, const char* name, const std::string& hostPa
                       HostFileInfo* info);
 // Reads the information of an open descriptor.
 int QueryHostFileInfo(int descriptor, HostFileInfo* info);
+// The bits of kExtendedAttributeBits kept for the entry name of an open directory whose host path
+// is hostDirectory (for AT_FDCWD, name is a full host path), links followed: 0 where none are kept
+// or they cannot be read.
+ULONG QueryExtendedAttributeBits(int directory, const char* name, std::string_view hostDirectory);
+// The same for an open descriptor.
+ULONG QueryExtendedAttributeBits(int descriptor);
 
 // True when the mode carries no write permission at all: OS/2's read-only attribute.
 inline bool IsReadOnlyMode(mode_t mode) {
