@@ -12,6 +12,9 @@ namespace {
 // DosSetFilePtr takes a signed 32-bit position: nothing beyond it can be read.
 constexpr std::int64_t kLastPosition = std::numeric_limits<LONG>::max();
 constexpr std::size_t kWindowSize = 64 * 1024;
+// The first window of a file is one page: the headers a module starts with lie there, and a file
+// that is only tested for them costs no more.
+constexpr std::size_t kFirstWindowSize = 4 * 1024;
 
 }  // namespace
 
@@ -36,7 +39,8 @@ ModuleFile::ModuleFile(ModuleFile&& other) noexcept
       bufferCapacity_(std::exchange(other.bufferCapacity_, 0)),
       bufferStart_(other.bufferStart_),
       bufferLength_(std::exchange(other.bufferLength_, 0)),
-      bufferReachesEnd_(std::exchange(other.bufferReachesEnd_, false)) {}
+      bufferReachesEnd_(std::exchange(other.bufferReachesEnd_, false)),
+      filePointer_(other.filePointer_) {}
 
 ModuleFile& ModuleFile::operator=(ModuleFile&& other) noexcept {
   if (this != &other) {
@@ -49,6 +53,7 @@ ModuleFile& ModuleFile::operator=(ModuleFile&& other) noexcept {
     bufferStart_ = other.bufferStart_;
     bufferLength_ = std::exchange(other.bufferLength_, 0);
     bufferReachesEnd_ = std::exchange(other.bufferReachesEnd_, false);
+    filePointer_ = other.filePointer_;
   }
   return *this;
 }
@@ -102,7 +107,8 @@ std::string ModuleFile::ReadText(std::size_t length) {
 }
 
 bool ModuleFile::Fill(std::int64_t position, std::size_t minimum) {
-  const std::size_t capacity = std::max(minimum, kWindowSize);
+  const std::size_t capacity =
+      std::max(minimum, bufferCapacity_ == 0 ? kFirstWindowSize : kWindowSize);
   if (bufferCapacity_ < capacity) {
     buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
     bufferCapacity_ = capacity;
@@ -111,14 +117,18 @@ bool ModuleFile::Fill(std::int64_t position, std::size_t minimum) {
   bufferLength_ = 0;
   bufferReachesEnd_ = false;
   ULONG actual = 0;
-  if (DosSetFilePtr(handle_, static_cast<LONG>(position), FILE_BEGIN, &actual) != NO_ERROR) {
+  if (position != filePointer_ &&
+      DosSetFilePtr(handle_, static_cast<LONG>(position), FILE_BEGIN, &actual) != NO_ERROR) {
+    filePointer_ = -1;
     return false;
   }
+  filePointer_ = -1;
   ULONG got = 0;
   if (DosRead(handle_, buffer_.get(), static_cast<ULONG>(bufferCapacity_), &got) != NO_ERROR) {
     return false;
   }
   bufferLength_ = std::min<std::size_t>(got, bufferCapacity_);
+  filePointer_ = position + static_cast<std::int64_t>(bufferLength_);
   bufferReachesEnd_ = bufferLength_ < bufferCapacity_;
   return bufferLength_ >= minimum;
 }

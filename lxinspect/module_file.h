@@ -66,6 +66,9 @@ class ModuleFile {
   // The window holds the rest of the file: the file is read as it was then, and a read past its
   // end fails without asking the file again.
   bool bufferReachesEnd_ = false;
+  // Where the system's file pointer stands (-1: not known), so that reading on from there needs
+  // no positioning.
+  std::int64_t filePointer_ = 0;
 };
 
 }  // namespace lxinspect
