@@ -6,7 +6,6 @@
 #include <sys/types.h>
 
 #include <string>
-#include <string_view>
 
 #include "os2/doscalls.h"
 
@@ -42,10 +41,9 @@ int QueryHostFileInfo(int directory, const char* name, const std::string& hostPa
                       HostFileInfo* info);
 // Reads the information of an open descriptor.
 int QueryHostFileInfo(int descriptor, HostFileInfo* info);
-// The bits of kExtendedAttributeBits kept for the entry name of an open directory whose host path
-// is hostDirectory (for AT_FDCWD, name is a full host path), links followed: 0 where none are kept
-// or they cannot be read.
-ULONG QueryExtendedAttributeBits(int directory, const char* name, std::string_view hostDirectory);
+// The bits of kExtendedAttributeBits kept for a path (links followed): 0 where none are kept or
+// they cannot be read.
+ULONG QueryExtendedAttributeBits(const std::string& hostPath);
 // The same for an open descriptor.
 ULONG QueryExtendedAttributeBits(int descriptor);
 

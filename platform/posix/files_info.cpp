@@ -2,18 +2,14 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <string_view>
 
 #include "files.h"
 
@@ -44,34 +40,6 @@ ULONG ParseAttributeValue(const char* value, ssize_t length) {
   char* end = nullptr;
   unsigned long bits = std::strtoul(text.c_str(), &end, 0);
   return ULONG(bits) & kExtendedAttributeBits;
-}
-
-// getxattrat(2), Linux 6.13 on: the attribute of one name in an open directory, where getxattr
-// walks the whole path. The system headers here predate it; older kernels answer ENOSYS, and a
-// sandbox that does not know the call may answer EPERM.
-constexpr long kGetAttributeAtCall = 464;
-struct GetAttributeAtArguments {
-  std::uint64_t value;
-  std::uint32_t size;
-  std::uint32_t flags;
-};
-
-ssize_t GetAttributeAt(int directory, const char* name, std::string_view hostDirectory, char* value,
-                       size_t size) {
-  static std::atomic<bool> unknownCall{false};
-  if (directory != AT_FDCWD && !unknownCall.load(std::memory_order_relaxed)) {
-    GetAttributeAtArguments arguments{reinterpret_cast<std::uintptr_t>(value),
-                                      static_cast<std::uint32_t>(size), 0};
-    long length = syscall(kGetAttributeAtCall, directory, name, 0, kAttributesExtendedAttribute,
-                          &arguments, sizeof arguments);
-    if (length >= 0 || (errno != ENOSYS && errno != EPERM)) return length;
-    if (errno == ENOSYS) unknownCall.store(true, std::memory_order_relaxed);
-  }
-  if (directory == AT_FDCWD) return getxattr(name, kAttributesExtendedAttribute, value, size);
-  std::string path(hostDirectory);
-  if (path.empty() || path.back() != '/') path += '/';
-  path += name;
-  return getxattr(path.c_str(), kAttributesExtendedAttribute, value, size);
 }
 
 ULONG AttributesFrom(const HostFileInfo& info, ULONG extendedBits) {
@@ -112,11 +80,7 @@ int QueryHostFileInfo(int directory, const char* name, const std::string& hostPa
     link = true;  // a dangling symbolic link
   }
   FromStatx(host, info);
-  info->attributes = AttributesFrom(
-      *info, link
-                 ? 0
-                 : QueryExtendedAttributeBits(
-                       directory, name, std::string_view(hostPath).substr(0, hostPath.rfind('/'))));
+  info->attributes = AttributesFrom(*info, link ? 0 : QueryExtendedAttributeBits(hostPath));
   return 0;
 }
 
@@ -136,10 +100,10 @@ ULONG QueryExtendedAttributeBits(int descriptor) {
       value, fgetxattr(descriptor, kAttributesExtendedAttribute, value, sizeof value));
 }
 
-ULONG QueryExtendedAttributeBits(int directory, const char* name, std::string_view hostDirectory) {
+ULONG QueryExtendedAttributeBits(const std::string& hostPath) {
   char value[32];
-  return ParseAttributeValue(value,
-                             GetAttributeAt(directory, name, hostDirectory, value, sizeof value));
+  return ParseAttributeValue(
+      value, getxattr(hostPath.c_str(), kAttributesExtendedAttribute, value, sizeof value));
 }
 
 APIRET StoreExtendedAttributeBits(const std::string& hostPath, ULONG attributes) {

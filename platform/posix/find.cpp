@@ -251,31 +251,29 @@ bool NeedsExtendedBits(ULONG flAttribute) {
 // the attributes that decide whether it qualifies; an entry whose kind the listing does not
 // tell, and any entry of a search that must match read-only ones, is asked about in full.
 int QueryEntry(const Search& search, unsigned char type, ULONG flAttribute, FoundEntry* found) {
-  // "." and ".." are asked about by their paths, the rest by name in the directory held open.
-  const std::string& name = found->name;
-  bool inListing = !IsDots(name);
-  std::string dotPath = !inListing
-                            ? name == "." ? search.hostDirectory : HostParent(search.hostDirectory)
-                            : std::string();
-  int directory = inListing ? dirfd(search.listing) : AT_FDCWD;
-  const char* relative = inListing ? name.c_str() : dotPath.c_str();
   bool kindKnown = type != DT_UNKNOWN && type != DT_LNK;
-  if (search.level == FIL_STANDARD || !kindKnown || ((flAttribute >> 8) & FILE_READONLY) != 0) {
-    found->described = true;
-    std::string path = inListing ? JoinHost(search.hostDirectory, name) : dotPath;
-    return os2files::QueryHostFileInfo(directory, relative, path, &found->info);
+  bool whole = search.level == FIL_STANDARD || !kindKnown || ((flAttribute >> 8) & FILE_READONLY);
+  if (!whole) {
+    found->info.mode = DTTOIF(type);
+    found->info.attributes = type == DT_DIR ? FILE_DIRECTORY : 0;
+    if (!NeedsExtendedBits(flAttribute)) return 0;
+    // A regular file's attributes are read when it is about to be handed out.
+    found->pending = type == DT_REG;
+    if (found->pending) return 0;
   }
-  found->info.mode = DTTOIF(type);
-  found->info.attributes = type == DT_DIR ? FILE_DIRECTORY : 0;
-  if (NeedsExtendedBits(flAttribute)) {
-    if (type == DT_REG) {
-      found->pending = true;
-      return 0;
-    }
-    found->info.attributes |=
-        os2files::QueryExtendedAttributeBits(directory, relative, search.hostDirectory);
+  const std::string& name = found->name;
+  std::string path = name == "."    ? search.hostDirectory
+                     : name == ".." ? HostParent(search.hostDirectory)
+                                    : JoinHost(search.hostDirectory, name);
+  if (!whole) {
+    found->info.attributes |= os2files::QueryExtendedAttributeBits(path);
+    return 0;
   }
-  return 0;
+  // "." and ".." are asked about by their paths, the rest by name in the directory held open.
+  found->described = true;
+  bool inListing = !IsDots(name);
+  return os2files::QueryHostFileInfo(inListing ? dirfd(search.listing) : AT_FDCWD,
+                                     inListing ? name.c_str() : path.c_str(), path, &found->info);
 }
 
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
@@ -295,9 +293,9 @@ bool QualifyPending(const Search& search, FoundEntry& entry) {
   entry.pending = false;
   const char* name = entry.name.c_str();
   int descriptor = OpenInDirectory(search, name, kReadFlags | O_NONBLOCK);
-  entry.info.attributes |= descriptor >= 0 ? os2files::QueryExtendedAttributeBits(descriptor)
-                                           : os2files::QueryExtendedAttributeBits(
-                                                 dirfd(search.listing), name, search.hostDirectory);
+  entry.info.attributes |=
+      descriptor >= 0 ? os2files::QueryExtendedAttributeBits(descriptor)
+                      : os2files::QueryExtendedAttributeBits(JoinHost(search.hostDirectory, name));
   if (AttributesQualify(entry.info.attributes, search.attributes)) {
     entry.descriptor = descriptor;
     return true;
