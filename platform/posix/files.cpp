@@ -8,11 +8,11 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files.h"
 #include "find.h"
@@ -108,23 +108,22 @@ class HandleTable {
  public:
   HandleTable() {
     for (HFILE handle = 0; handle < kFirstFileHandle; ++handle) {
-      files_[handle] = std::make_shared<OpenFile>(int(handle), false, OPEN_ACCESS_READWRITE,
-                                                  OPEN_SHARE_DENYNONE);
+      files_.push_back(std::make_shared<OpenFile>(int(handle), false, OPEN_ACCESS_READWRITE,
+                                                  OPEN_SHARE_DENYNONE));
     }
   }
 
   std::shared_ptr<OpenFile> Find(HFILE handle) {
     std::lock_guard lock(guard_);
-    auto found = files_.find(handle);
-    return found == files_.end() ? nullptr : found->second;
+    return handle < files_.size() ? files_[handle] : nullptr;
   }
 
   // NO_ERROR when a new open of (device, inode) for access with share mode share agrees with
   // every handle already open on that file.
   APIRET CheckSharing(dev_t device, ino_t inode, ULONG access, ULONG share) {
     std::lock_guard lock(guard_);
-    for (const auto& [handle, held] : files_) {
-      if (Clash(*held, access, share) && held->IsFile(device, inode)) {
+    for (const std::shared_ptr<OpenFile>& held : files_) {
+      if (held != nullptr && Clash(*held, access, share) && held->IsFile(device, inode)) {
         return ERROR_SHARING_VIOLATION;
       }
     }
@@ -134,47 +133,48 @@ class HandleTable {
   // Checks the sharing again and enters the file; returns the new handle or an error.
   APIRET Add(std::shared_ptr<OpenFile> file, HFILE* handle) {
     std::lock_guard lock(guard_);
-    for (const auto& [used, held] : files_) {
+    for (const std::shared_ptr<OpenFile>& held : files_) {
       // Which file each handle is on matters only where their modes clash.
-      if (Clash(*held, file->access, file->share) && file->Identify() &&
+      if (held != nullptr && Clash(*held, file->access, file->share) && file->Identify() &&
           held->IsFile(file->device, file->inode)) {
         return ERROR_SHARING_VIOLATION;
       }
     }
-    HFILE next = kFirstFileHandle;
-    for (const auto& [used, entry] : files_) {
-      if (used < next) continue;
-      if (used != next) break;
-      ++next;
-    }
-    if (next == 0xFFFFFFFFu) return ERROR_TOO_MANY_OPEN_FILES;
+    // The lowest free handle.
+    size_t next = kFirstFileHandle;
+    while (next < files_.size() && files_[next] != nullptr) ++next;
+    if (next >= 0xFFFFFFFFu) return ERROR_TOO_MANY_OPEN_FILES;
+    if (next == files_.size()) files_.emplace_back();
     files_[next] = std::move(file);
-    *handle = next;
+    *handle = HFILE(next);
     return NO_ERROR;
   }
 
   bool Remove(HFILE handle) {
     std::shared_ptr<OpenFile> removed;
     std::lock_guard lock(guard_);
-    auto found = files_.find(handle);
-    if (found == files_.end()) return false;
+    if (handle >= files_.size() || files_[handle] == nullptr) return false;
     if (handle < kFirstFileHandle) return true;
-    removed = std::move(found->second);
-    files_.erase(found);
+    removed = std::move(files_[handle]);
+    while (files_.size() > kFirstFileHandle && files_.back() == nullptr) files_.pop_back();
     return true;
   }
 
   bool IsOpen(dev_t device, ino_t inode) {
     std::lock_guard lock(guard_);
-    for (const auto& [handle, file] : files_) {
-      if (file->shared && file->IsFile(device, inode)) return true;
+    for (const std::shared_ptr<OpenFile>& file : files_) {
+      if (file != nullptr && file->shared && file->IsFile(device, inode)) return true;
     }
     return false;
   }
 
-  std::map<HFILE, std::shared_ptr<OpenFile>> Snapshot() {
+  std::vector<std::shared_ptr<OpenFile>> Snapshot() {
     std::lock_guard lock(guard_);
-    return files_;
+    std::vector<std::shared_ptr<OpenFile>> open;
+    for (const std::shared_ptr<OpenFile>& file : files_) {
+      if (file != nullptr) open.push_back(file);
+    }
+    return open;
   }
 
  private:
@@ -185,7 +185,8 @@ class HandleTable {
   }
 
   std::mutex guard_;
-  std::map<HFILE, std::shared_ptr<OpenFile>> files_;
+  // Indexed by handle; a closed handle leaves an empty place.
+  std::vector<std::shared_ptr<OpenFile>> files_;
 };
 
 HandleTable& Handles() {
@@ -546,7 +547,7 @@ OS2API APIRET DosResetBuffer(HFILE hFile) {
   };
   if (hFile == 0xFFFFFFFFu || hFile == 0xFFFFu) {
     APIRET result = NO_ERROR;
-    for (const auto& [handle, file] : Handles().Snapshot()) {
+    for (const std::shared_ptr<OpenFile>& file : Handles().Snapshot()) {
       if (APIRET error = flush(*file); error != NO_ERROR) result = error;
     }
     return result;
