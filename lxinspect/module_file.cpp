@@ -16,6 +16,18 @@ constexpr std::size_t kWindowSize = 64 * 1024;
 // that is only tested for them costs no more.
 constexpr std::size_t kFirstWindowSize = 4 * 1024;
 
+// The storage of a closed file's window, kept for the next file: reading many files one after
+// another then allocates none.
+struct SpareWindow {
+  std::unique_ptr<std::uint8_t[]> buffer;
+  std::size_t capacity = 0;
+};
+
+SpareWindow& Spare() {
+  thread_local SpareWindow spare;
+  return spare;
+}
+
 }  // namespace
 
 std::optional<ModuleFile> ModuleFile::Open(const std::string& path) {
@@ -45,6 +57,7 @@ ModuleFile::ModuleFile(ModuleFile&& other) noexcept
 ModuleFile& ModuleFile::operator=(ModuleFile&& other) noexcept {
   if (this != &other) {
     Close();
+    KeepWindow();
     handle_ = std::exchange(other.handle_, NULLHANDLE);
     position_ = other.position_;
     failed_ = other.failed_;
@@ -60,6 +73,15 @@ ModuleFile& ModuleFile::operator=(ModuleFile&& other) noexcept {
 
 ModuleFile::~ModuleFile() {
   Close();
+  KeepWindow();
+}
+
+void ModuleFile::KeepWindow() {
+  SpareWindow& spare = Spare();
+  if (bufferCapacity_ > spare.capacity) {
+    spare.buffer = std::move(buffer_);
+    spare.capacity = std::exchange(bufferCapacity_, 0);
+  }
 }
 
 void ModuleFile::Close() {
@@ -110,8 +132,14 @@ bool ModuleFile::Fill(std::int64_t position, std::size_t minimum) {
   const std::size_t capacity =
       std::max(minimum, bufferCapacity_ == 0 ? kFirstWindowSize : kWindowSize);
   if (bufferCapacity_ < capacity) {
-    buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
-    bufferCapacity_ = capacity;
+    SpareWindow& spare = Spare();
+    if (spare.capacity >= capacity) {
+      buffer_ = std::move(spare.buffer);
+      bufferCapacity_ = std::exchange(spare.capacity, 0);
+    } else {
+      buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+      bufferCapacity_ = capacity;
+    }
   }
   bufferStart_ = position;
   bufferLength_ = 0;

@@ -52,6 +52,8 @@ class ModuleFile {
   bool Fill(std::int64_t position, std::size_t minimum);
   void Fail(std::span<std::uint8_t> destination);
   void Close();
+  // Hands the window's storage on to the next file opened.
+  void KeepWindow();
 
   HFILE handle_ = NULLHANDLE;
   std::int64_t position_ = 0;
