@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -219,7 +221,19 @@ bool NameOrder(std::string_view a, std::string_view b) {
   bool bDots = IsDots(b);
   if (aDots != bDots) return aDots;
   size_t length = std::min(a.size(), b.size());
-  for (size_t i = 0; i < length; ++i) {
+  size_t i = 0;
+  // Equal bytes are equal in any case: they are passed over eight at a time.
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little)
+        i += size_t(std::countr_zero(x ^ y)) / 8;
+      break;
+    }
+  }
+  for (; i < length; ++i) {
     if (a[i] == b[i]) continue;
     char x = AsciiLower(a[i]), y = AsciiLower(b[i]);
     if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
@@ -227,6 +241,12 @@ bool NameOrder(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return a.size() < b.size();
   return a < b;
 }
+
+// An entry as the listing names it.
+struct Listed {
+  std::string name;
+  unsigned char type;
+};
 
 // False when an entry known to be a directory, or known not to be one, cannot qualify: the
 // host names the kind of most entries as it lists them, which spares asking for the rest.
@@ -313,16 +333,12 @@ APIRET Collect(const std::string& hostDirectory, const std::string& pattern, ULO
   search.hostDirectory = hostDirectory;
   search.listing = listing;
   std::vector<FoundEntry>* entries = &search.entries;
-  struct Listed {
-    std::string name;
-    unsigned char type;
-  };
   std::vector<Listed> names;
   while (dirent* entry = readdir(listing)) {
-    std::string name = entry->d_name;
+    std::string_view name = entry->d_name;
     if (!IsDots(name) && KindMayQualify(entry->d_type, flAttribute) &&
         MatchesPattern(name, pattern)) {
-      names.push_back({std::move(name), entry->d_type});
+      names.push_back({std::string(name), entry->d_type});
     }
   }
   // A directory other than the root of a drive lists itself and its parent.
@@ -333,13 +349,16 @@ APIRET Collect(const std::string& hostDirectory, const std::string& pattern, ULO
     if (dot) names.push_back({".", DT_DIR});
     if (dotDot) names.push_back({"..", DT_DIR});
   }
-  // Put in order while the entries are still small.
-  std::sort(names.begin(), names.end(),
-            [](const Listed& a, const Listed& b) { return NameOrder(a.name, b.name); });
+  // Put in order by reference, which moves less than the entries themselves.
+  std::vector<Listed*> order;
+  order.reserve(names.size());
+  for (Listed& listed : names) order.push_back(&listed);
+  std::sort(order.begin(), order.end(),
+            [](const Listed* a, const Listed* b) { return NameOrder(a->name, b->name); });
   entries->reserve(names.size());
-  for (Listed& listed : names) {
-    FoundEntry found{std::move(listed.name), {}};
-    if (QueryEntry(search, listed.type, flAttribute, &found) != 0) continue;  // vanished meanwhile
+  for (Listed* listed : order) {
+    FoundEntry found{std::move(listed->name), {}};
+    if (QueryEntry(search, listed->type, flAttribute, &found) != 0) continue;  // vanished meanwhile
     if (!found.pending && !AttributesQualify(found.info.attributes, flAttribute)) continue;
     entries->push_back(std::move(found));
   }
@@ -377,7 +396,9 @@ APIRET Fill(Search& search, PVOID buffer, ULONG size, PULONG count) {
       std::memcpy(bytes + previous + offsetof(FILEFINDBUF3, oNextEntryOffset), &link, sizeof link);
       std::memset(bytes + previous + previousLength, 0, offset - previous - previousLength);
     }
-    FILEFINDBUF3 record = {};
+    // The record's fixed part, then its name, written in place.
+    FILEFINDBUF3 record;
+    std::memset(&record, 0, kEntryHeader);
     if (search.level == FIL_STANDARD) {
       FILESTATUS3 status;
       os2files::FillFileStatus(entry.info, &status);
@@ -392,8 +413,8 @@ APIRET Fill(Search& search, PVOID buffer, ULONG size, PULONG count) {
       record.attrFile = status.attrFile;
     }
     record.cchName = UCHAR(entry.name.size());
-    std::memcpy(record.achName, entry.name.c_str(), entry.name.size() + 1);
-    std::memcpy(bytes + offset, &record, length);
+    std::memcpy(bytes + offset, &record, kEntryHeader);
+    std::memcpy(bytes + offset + kEntryHeader, entry.name.c_str(), entry.name.size() + 1);
     previous = offset;
     previousLength = length;
     offset += AlignedToFour(length);
@@ -467,13 +488,21 @@ OS2API APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVO
   std::string pattern = separator == std::string::npos ? spec : spec.substr(separator + 1);
   if (pattern.size() >= CCHMAXPATHCOMP) return ERROR_FILENAME_EXCED_RANGE;
 
-  os2host::HostPath resolved = os2host::ResolvePath(directory);
-  if (resolved.error != NO_ERROR) {
-    return resolved.error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : resolved.error;
-  }
+  // A directory that exists as written is its own look-up: it is listed at once, and only one
+  // that cannot be listed so is looked up component by component.
   auto search = std::make_shared<Search>(ulInfoLevel, flAttribute);
-  APIRET listed =
-      pattern.empty() ? NO_ERROR : Collect(resolved.path, pattern, flAttribute, *search);
+  os2host::HostPath resolved = os2host::WrittenPath(directory);
+  APIRET listed = ERROR_PATH_NOT_FOUND;
+  if (resolved.error == NO_ERROR && !pattern.empty()) {
+    listed = Collect(resolved.path, pattern, flAttribute, *search);
+  }
+  if (listed != NO_ERROR) {
+    resolved = os2host::ResolvePath(directory);
+    if (resolved.error != NO_ERROR) {
+      return resolved.error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : resolved.error;
+    }
+    listed = pattern.empty() ? NO_ERROR : Collect(resolved.path, pattern, flAttribute, *search);
+  }
   // A listing shows that the directory is one; the host is asked only where there is none.
   if (pattern.empty() || listed != NO_ERROR) {
     struct stat info;

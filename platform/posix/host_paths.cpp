@@ -479,8 +479,13 @@ std::string Os2PathFromHost(const std::string& hostPath) {
 }
 
 std::string Os2FileIdentity(const std::string& os2Path) {
-  os2host::HostPath resolved = os2host::ResolvePath(os2Path);
+  // A name that exists as written needs no look-up.
+  os2host::HostPath written = os2host::WrittenPath(os2Path);
   struct stat info;
-  if (resolved.error != NO_ERROR || stat(resolved.path.c_str(), &info) != 0) return std::string();
+  if (written.error != NO_ERROR) return std::string();
+  if (stat(written.path.c_str(), &info) != 0) {
+    os2host::HostPath resolved = os2host::ResolvePath(os2Path);
+    if (resolved.error != NO_ERROR || stat(resolved.path.c_str(), &info) != 0) return std::string();
+  }
   return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
 }

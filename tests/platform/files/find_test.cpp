@@ -394,6 +394,16 @@ TEST_F(FindTest, InvalidArgumentsAreRejected) {
   EXPECT_EQ(handle, HDIR_CREATE);
 }
 
+TEST_F(FindTest, LongNamesAreOrderedWithoutRegardToCaseThenByTheirBytes) {
+  for (const char* name :
+       {"LONGNAME_b.DLL", "longname_A.dll", "LongName_a.DLL", "LONGNAME.DLL", "longname_a.dl"}) {
+    WriteFile(directory_ / name, "x");
+  }
+  EXPECT_THAT(FindAll(Spec("LONGNAME*"), kFilesOnly),
+              ElementsAre("LONGNAME.DLL", "longname_a.dl", "LongName_a.DLL", "longname_A.dll",
+                          "LONGNAME_b.DLL"));
+}
+
 TEST_F(FindTest, NamesLongerThanTheFixedBufferAreReturnedWhole) {
   std::string longName(200, 'L');
   WriteFile(directory_ / longName, "x");
