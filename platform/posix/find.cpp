@@ -72,15 +72,44 @@ bool AttributesQualify(ULONG attributes, ULONG flAttribute) {
   return (attributes & kSpecial & ~mayHave) == 0 && (attributes & mustHave) == mustHave;
 }
 
+// A host descriptor closed with its owner, unless handed on.
+class KeptDescriptor {
+ public:
+  KeptDescriptor() = default;
+  explicit KeptDescriptor(int descriptor) : descriptor_(descriptor) {}
+  KeptDescriptor(KeptDescriptor&& other) noexcept
+      : descriptor_(std::exchange(other.descriptor_, -1)) {}
+  KeptDescriptor& operator=(KeptDescriptor&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      descriptor_ = std::exchange(other.descriptor_, -1);
+    }
+    return *this;
+  }
+  ~KeptDescriptor() { Reset(); }
+
+  int Release() { return std::exchange(descriptor_, -1); }
+  void Reset() {
+    if (descriptor_ >= 0) close(std::exchange(descriptor_, -1));
+  }
+
+ private:
+  int descriptor_ = -1;
+};
+
 struct FoundEntry {
   std::string name;
   os2files::HostFileInfo info;
   bool described = false;  // info is complete, not only what qualified the entry
   // A regular file whose attributes are still to be read when it is about to be handed out:
-  // they are read through an open of the file, kept in descriptor until the search's next call
-  // for the DosOpen a caller usually makes next.
+  // they are read through an open of the file, kept until the search's next call for the
+  // DosOpen a caller usually makes next.
   bool pending = false;
-  int descriptor = -1;
+  KeptDescriptor kept;
+};
+
+struct ClosesDirectory {
+  void operator()(DIR* listing) const { closedir(listing); }
 };
 
 // File systems that keep their regular files whole, on disk or in memory: a read that stops
@@ -112,18 +141,12 @@ struct Search {
       : level(infoLevel), attributes(searchAttributes) {}
   Search(const Search&) = delete;
   Search& operator=(const Search&) = delete;
-  ~Search() {
-    CloseKeptFiles();
-    if (next < entries.size() && entries[next].descriptor >= 0) close(entries[next].descriptor);
-    if (listing != nullptr) closedir(listing);
-  }
 
   // Closes what the entries handed out last kept open and no DosOpen took.
   void CloseKeptFiles() {
-    for (size_t index = delivered; index < next; ++index) {
-      if (entries[index].descriptor >= 0) close(std::exchange(entries[index].descriptor, -1));
-    }
+    for (size_t index = delivered; index < next; ++index) entries[index].kept.Reset();
   }
+  int Directory() const { return dirfd(listing.get()); }
 
   ULONG level;
   ULONG attributes;
@@ -134,7 +157,7 @@ struct Search {
   // The directory searched, held open as long as the search is, so that a file it has just
   // found opens beside it without a walk along its path.
   std::string hostDirectory;
-  DIR* listing = nullptr;
+  std::unique_ptr<DIR, ClosesDirectory> listing;
   std::optional<bool> keepsFilesWhole;  // asked when first needed
 };
 
@@ -292,7 +315,7 @@ int QueryEntry(const Search& search, unsigned char type, ULONG flAttribute, Foun
   // "." and ".." are asked about by their paths, the rest by name in the directory held open.
   found->described = true;
   bool inListing = !IsDots(name);
-  return os2files::QueryHostFileInfo(inListing ? dirfd(search.listing) : AT_FDCWD,
+  return os2files::QueryHostFileInfo(inListing ? search.Directory() : AT_FDCWD,
                                      inListing ? name.c_str() : path.c_str(), path, &found->info);
 }
 
@@ -301,14 +324,15 @@ constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
 int OpenInDirectory(const Search& search, const char* name, int flags) {
   int descriptor;
   do {
-    descriptor = openat(dirfd(search.listing), name, flags);
+    descriptor = openat(search.Directory(), name, flags);
   } while (descriptor < 0 && errno == EINTR);
   return descriptor;
 }
 
-// Reads the attributes of a pending entry, through an open of the file where it can be opened
-// (without waiting, for a file that another process holds a lease on), and tells whether it
-// qualifies. The open is kept for the DosOpen that usually follows.
+// Reads the attributes of a pending entry, through an open of the file where it can be opened,
+// and tells whether it qualifies. The open is kept for the DosOpen that usually follows. It does
+// not wait for a file that another process holds a lease on; reads of a regular file do not heed
+// that flag.
 bool QualifyPending(const Search& search, FoundEntry& entry) {
   entry.pending = false;
   const char* name = entry.name.c_str();
@@ -316,12 +340,10 @@ bool QualifyPending(const Search& search, FoundEntry& entry) {
   entry.info.attributes |=
       descriptor >= 0 ? os2files::QueryExtendedAttributeBits(descriptor)
                       : os2files::QueryExtendedAttributeBits(JoinHost(search.hostDirectory, name));
-  if (AttributesQualify(entry.info.attributes, search.attributes)) {
-    entry.descriptor = descriptor;
-    return true;
-  }
-  if (descriptor >= 0) close(descriptor);
-  return false;
+  KeptDescriptor kept(descriptor);
+  if (!AttributesQualify(entry.info.attributes, search.attributes)) return false;
+  entry.kept = std::move(kept);
+  return true;
 }
 
 // Lists the entries of hostDirectory that match pattern and flAttribute into the search, in name
@@ -331,7 +353,7 @@ APIRET Collect(const std::string& hostDirectory, const std::string& pattern, ULO
   DIR* listing = opendir(hostDirectory.c_str());
   if (listing == nullptr) return os2files::ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
   search.hostDirectory = hostDirectory;
-  search.listing = listing;
+  search.listing.reset(listing);
   std::vector<FoundEntry>* entries = &search.entries;
   std::vector<Listed> names;
   while (dirent* entry = readdir(listing)) {
@@ -357,7 +379,8 @@ APIRET Collect(const std::string& hostDirectory, const std::string& pattern, ULO
             [](const Listed* a, const Listed* b) { return NameOrder(a->name, b->name); });
   entries->reserve(names.size());
   for (Listed* listed : order) {
-    FoundEntry found{std::move(listed->name), {}};
+    FoundEntry found;
+    found.name = std::move(listed->name);
     if (QueryEntry(search, listed->type, flAttribute, &found) != 0) continue;  // vanished meanwhile
     if (!found.pending && !AttributesQualify(found.info.attributes, flAttribute)) continue;
     entries->push_back(std::move(found));
@@ -441,11 +464,11 @@ std::optional<FoundFile> OpenJustFound(const std::string& hostPath) {
   if (search == nullptr) return std::nullopt;
   FoundEntry& entry = search->entries[index];
   if (!S_ISREG(entry.info.mode)) return std::nullopt;
-  int descriptor = std::exchange(entry.descriptor, -1);
+  int descriptor = entry.kept.Release();
   if (descriptor < 0) descriptor = OpenInDirectory(*search, name, kReadFlags);
   if (descriptor < 0) return std::nullopt;
   if (entry.described) return FoundFile{descriptor, off_t(entry.info.size), false};
-  if (!search->keepsFilesWhole) search->keepsFilesWhole = KeepsFilesWhole(dirfd(search->listing));
+  if (!search->keepsFilesWhole) search->keepsFilesWhole = KeepsFilesWhole(search->Directory());
   return FoundFile{descriptor, 0, *search->keepsFilesWhole};
 }
 
