@@ -1,6 +1,7 @@
 #include "file_search.h"
 
 #include "os2/doscalls.h"
+#include "os2/os2ext.h"
 
 namespace lxinspect {
 namespace {
@@ -39,8 +40,9 @@ void ForEachMatch(const std::string& pattern, ULONG attributes,
   HDIR handle = HDIR_CREATE;
   FILEFINDBUF3 found{};
   ULONG count = 1;
+  // Only the names are wanted.
   if (DosFindFirst(pattern.c_str(), &handle, attributes, &found, sizeof found, &count,
-                   FIL_STANDARD) != NO_ERROR) {
+                   FIL_NAMESONLY) != NO_ERROR) {
     return;
   }
   const FileSearch search(handle);

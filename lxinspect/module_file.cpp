@@ -12,6 +12,21 @@ namespace {
 // DosSetFilePtr takes a signed 32-bit position: nothing beyond it can be read.
 constexpr std::int64_t kLastPosition = std::numeric_limits<LONG>::max();
 constexpr std::size_t kWindowSize = 64 * 1024;
+// The first window of a file is one page: the headers a module starts with lie there, and a file
+// that is only tested for them costs no more.
+constexpr std::size_t kFirstWindowSize = 4 * 1024;
+
+// The storage of a closed file's window, kept for the next file: reading many files one after
+// another then allocates none.
+struct SpareWindow {
+  std::unique_ptr<std::uint8_t[]> buffer;
+  std::size_t capacity = 0;
+};
+
+SpareWindow& Spare() {
+  thread_local SpareWindow spare;
+  return spare;
+}
 
 }  // namespace
 
@@ -35,11 +50,14 @@ ModuleFile::ModuleFile(ModuleFile&& other) noexcept
       buffer_(std::move(other.buffer_)),
       bufferCapacity_(std::exchange(other.bufferCapacity_, 0)),
       bufferStart_(other.bufferStart_),
-      bufferLength_(std::exchange(other.bufferLength_, 0)) {}
+      bufferLength_(std::exchange(other.bufferLength_, 0)),
+      bufferReachesEnd_(std::exchange(other.bufferReachesEnd_, false)),
+      filePointer_(other.filePointer_) {}
 
 ModuleFile& ModuleFile::operator=(ModuleFile&& other) noexcept {
   if (this != &other) {
     Close();
+    KeepWindow();
     handle_ = std::exchange(other.handle_, NULLHANDLE);
     position_ = other.position_;
     failed_ = other.failed_;
@@ -47,12 +65,23 @@ ModuleFile& ModuleFile::operator=(ModuleFile&& other) noexcept {
     bufferCapacity_ = std::exchange(other.bufferCapacity_, 0);
     bufferStart_ = other.bufferStart_;
     bufferLength_ = std::exchange(other.bufferLength_, 0);
+    bufferReachesEnd_ = std::exchange(other.bufferReachesEnd_, false);
+    filePointer_ = other.filePointer_;
   }
   return *this;
 }
 
 ModuleFile::~ModuleFile() {
   Close();
+  KeepWindow();
+}
+
+void ModuleFile::KeepWindow() {
+  SpareWindow& spare = Spare();
+  if (bufferCapacity_ > spare.capacity) {
+    spare.buffer = std::move(buffer_);
+    spare.capacity = std::exchange(bufferCapacity_, 0);
+  }
 }
 
 void ModuleFile::Close() {
@@ -81,7 +110,9 @@ bool ModuleFile::Read(std::span<std::uint8_t> destination) {
   const bool inWindow = position_ >= bufferStart_ &&
                         static_cast<std::uint64_t>(position_ - bufferStart_) <= bufferLength_ &&
                         bufferLength_ - static_cast<std::size_t>(position_ - bufferStart_) >= count;
-  if (!inWindow && !Fill(position_, count)) {
+  const bool pastEnd = bufferReachesEnd_ && position_ >= bufferStart_ &&
+                       static_cast<std::uint64_t>(position_ - bufferStart_) + count > bufferLength_;
+  if (!inWindow && (pastEnd || !Fill(position_, count))) {
     Fail(destination);
     return false;
   }
@@ -98,22 +129,35 @@ std::string ModuleFile::ReadText(std::size_t length) {
 }
 
 bool ModuleFile::Fill(std::int64_t position, std::size_t minimum) {
-  const std::size_t capacity = std::max(minimum, kWindowSize);
+  const std::size_t capacity =
+      std::max(minimum, bufferCapacity_ == 0 ? kFirstWindowSize : kWindowSize);
   if (bufferCapacity_ < capacity) {
-    buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
-    bufferCapacity_ = capacity;
+    SpareWindow& spare = Spare();
+    if (spare.capacity >= capacity) {
+      buffer_ = std::move(spare.buffer);
+      bufferCapacity_ = std::exchange(spare.capacity, 0);
+    } else {
+      buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+      bufferCapacity_ = capacity;
+    }
   }
   bufferStart_ = position;
   bufferLength_ = 0;
+  bufferReachesEnd_ = false;
   ULONG actual = 0;
-  if (DosSetFilePtr(handle_, static_cast<LONG>(position), FILE_BEGIN, &actual) != NO_ERROR) {
+  if (position != filePointer_ &&
+      DosSetFilePtr(handle_, static_cast<LONG>(position), FILE_BEGIN, &actual) != NO_ERROR) {
+    filePointer_ = -1;
     return false;
   }
+  filePointer_ = -1;
   ULONG got = 0;
   if (DosRead(handle_, buffer_.get(), static_cast<ULONG>(bufferCapacity_), &got) != NO_ERROR) {
     return false;
   }
   bufferLength_ = std::min<std::size_t>(got, bufferCapacity_);
+  filePointer_ = position + static_cast<std::int64_t>(bufferLength_);
+  bufferReachesEnd_ = bufferLength_ < bufferCapacity_;
   return bufferLength_ >= minimum;
 }
 

@@ -52,6 +52,8 @@ class ModuleFile {
   bool Fill(std::int64_t position, std::size_t minimum);
   void Fail(std::span<std::uint8_t> destination);
   void Close();
+  // Hands the window's storage on to the next file opened.
+  void KeepWindow();
 
   HFILE handle_ = NULLHANDLE;
   std::int64_t position_ = 0;
@@ -63,6 +65,12 @@ class ModuleFile {
   std::size_t bufferCapacity_ = 0;
   std::int64_t bufferStart_ = 0;
   std::size_t bufferLength_ = 0;
+  // The window holds the rest of the file: the file is read as it was then, and a read past its
+  // end fails without asking the file again.
+  bool bufferReachesEnd_ = false;
+  // Where the system's file pointer stands (-1: not known), so that reading on from there needs
+  // no positioning.
+  std::int64_t filePointer_ = 0;
 };
 
 }  // namespace lxinspect

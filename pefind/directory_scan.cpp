@@ -10,7 +10,9 @@ namespace pefind {
 void ScanDirectory(const std::string& pattern, FoundCount& count, lxinspect::ReportSink& sink) {
   const std::string directory = pattern.substr(0, lxinspect::NamePosition(pattern));
   lxinspect::ForEachMatch(pattern, FILE_READONLY | FILE_ARCHIVED, [&](std::string_view name) {
-    std::string path = directory;
+    std::string path;
+    path.reserve(directory.size() + name.size());
+    path += directory;
     path += name;
     if (!FitsPathLimit(path) || !IsPeFile(path)) return;
     ++count;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times `surpen TREE/* /s /n /wOUT` against the minimal baseline (open, read 64 bytes, close
 # every file) on the 100,000-file tree, alternating runs in one session, and prints the ratio of
-# the medians. Usage: run_sweep.sh BUILD_DIR [TREE_DIR] [RUNS]
+# the medians, and the median and spread of the ratios of neighbouring runs, which a machine
+# shared with others disturbs less. Usage: run_sweep.sh BUILD_DIR [TREE_DIR] [RUNS]
 set -euo pipefail
 build=$(realpath "$1")
 tree=${2:-${TMPDIR:-/tmp}/quorvex-pefind-tree}
@@ -37,3 +38,11 @@ echo "found: $(tail -n 1 "$out")"
 echo "surpen   median ${surpen} ms  (${surpen_times[*]})"
 echo "baseline median ${baseline} ms  (${baseline_times[*]})"
 awk -v s="$surpen" -v b="$baseline" 'BEGIN {printf "ratio %.2f (goal: at most 1.50)\n", s / b}'
+pairs=()
+for index in "${!surpen_times[@]}"; do
+  pairs+=("$(awk -v s="${surpen_times[$index]}" -v b="${baseline_times[$index]}" \
+    'BEGIN {printf "%.2f", s / b}')")
+done
+sorted=$(printf '%s\n' "${pairs[@]}" | sort -n)
+echo "pair ratios median $(echo "$sorted" | median), from $(echo "$sorted" | head -n 1)" \
+  "to $(echo "$sorted" | tail -n 1)  (${pairs[*]})"

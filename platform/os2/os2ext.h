@@ -66,12 +66,22 @@ APIRET RunGuarded(Callable&& callable, PULONG exceptionNumber = nullptr) {
                        &target, exceptionNumber);
 }
 
+// --- Directory searches ------------------------------------------------------------------------
+// A level of DosFindFirst of the layer's own, for searches that want names only: each entry is a
+// FILEFINDBUF3 whose name (cchName, achName) is filled and whose other fields are zero. Entries
+// match the search attributes exactly as at FIL_STANDARD, but the host is asked about an entry
+// only as far as those attributes need, where FIL_STANDARD asks for its dates and sizes too.
+#define FIL_NAMESONLY 0x0100
+
 // --- Paths ---------------------------------------------------------------------------------------
 // Host file name of an OS/2 path (drive map, case-insensitive look-up of existing components).
 // Returns an empty string when the path cannot be mapped.
 __attribute__((visibility("default"))) std::string Os2HostPath(const std::string& os2Path);
 // OS/2 path of a host file name: "C:\..." under a mapped drive, else the host path unchanged.
 __attribute__((visibility("default"))) std::string Os2PathFromHost(const std::string& hostPath);
+// A text that is the same for every name of one file or directory (links, drives and letter case
+// make many) and differs between files. Empty when the path cannot be reached.
+__attribute__((visibility("default"))) std::string Os2FileIdentity(const std::string& os2Path);
 
 // --- Message boxes -------------------------------------------------------------------------------
 struct Os2MessageBoxRecord {

@@ -8,13 +8,14 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files.h"
+#include "find.h"
 #include "host_paths.h"
 #include "os2/doscalls.h"
 
@@ -48,16 +49,36 @@ struct OpenFile {
   bool MayRead() const { return access != OPEN_ACCESS_WRITEONLY; }
   bool MayWrite() const { return access != OPEN_ACCESS_READONLY; }
 
+  // A handle opened without asking the host about its file learns which file it is from its
+  // descriptor when a share check first needs it. The descriptor holds on to that file, so the
+  // answer is the one the open would have had.
+  bool Identify() {
+    if (identified) return true;
+    struct stat info;
+    if (fstat(descriptor, &info) != 0) return false;
+    device = info.st_dev;
+    inode = info.st_ino;
+    identified = true;
+    return true;
+  }
+  bool IsFile(dev_t fileDevice, ino_t fileInode) {
+    return Identify() && device == fileDevice && inode == fileInode;
+  }
+
   int descriptor;
   bool ownsDescriptor;
   ULONG access;
   ULONG share;
   bool shared = false;  // takes part in share checks (false for the standard handles)
+  // Which file the handle is on, once known; asked and read under the handle table's lock.
+  bool identified = false;
   dev_t device = 0;
   ino_t inode = 0;
   // Known at open for the files this layer opens; the standard handles ask on every read.
   std::optional<bool> regular;
   off_t sizeWhenOpened = 0;
+  // Set where any read that stops short has met the end of the file.
+  bool shortReadEnds = false;
   // Reads, writes and moves of the file pointer, one at a time, keep position true.
   std::mutex io;
   // The file pointer of a regular file, kept so that moving it where it already is needs no
@@ -87,80 +108,85 @@ class HandleTable {
  public:
   HandleTable() {
     for (HFILE handle = 0; handle < kFirstFileHandle; ++handle) {
-      files_[handle] = std::make_shared<OpenFile>(int(handle), false, OPEN_ACCESS_READWRITE,
-                                                  OPEN_SHARE_DENYNONE);
+      files_.push_back(std::make_shared<OpenFile>(int(handle), false, OPEN_ACCESS_READWRITE,
+                                                  OPEN_SHARE_DENYNONE));
     }
   }
 
   std::shared_ptr<OpenFile> Find(HFILE handle) {
     std::lock_guard lock(guard_);
-    auto found = files_.find(handle);
-    return found == files_.end() ? nullptr : found->second;
+    return handle < files_.size() ? files_[handle] : nullptr;
   }
 
   // NO_ERROR when a new open of (device, inode) for access with share mode share agrees with
   // every handle already open on that file.
   APIRET CheckSharing(dev_t device, ino_t inode, ULONG access, ULONG share) {
     std::lock_guard lock(guard_);
-    return CheckSharingLocked(device, inode, access, share);
-  }
-
-  // Checks the sharing again and enters the file; returns the new handle or an error.
-  APIRET Add(std::shared_ptr<OpenFile> file, HFILE* handle) {
-    std::lock_guard lock(guard_);
-    if (APIRET error = CheckSharingLocked(file->device, file->inode, file->access, file->share);
-        error != NO_ERROR) {
-      return error;
-    }
-    HFILE next = kFirstFileHandle;
-    for (const auto& [used, entry] : files_) {
-      if (used < next) continue;
-      if (used != next) break;
-      ++next;
-    }
-    if (next == 0xFFFFFFFFu) return ERROR_TOO_MANY_OPEN_FILES;
-    files_[next] = std::move(file);
-    *handle = next;
-    return NO_ERROR;
-  }
-
-  bool Remove(HFILE handle) {
-    std::shared_ptr<OpenFile> removed;
-    std::lock_guard lock(guard_);
-    auto found = files_.find(handle);
-    if (found == files_.end()) return false;
-    if (handle < kFirstFileHandle) return true;
-    removed = std::move(found->second);
-    files_.erase(found);
-    return true;
-  }
-
-  bool IsOpen(dev_t device, ino_t inode) {
-    std::lock_guard lock(guard_);
-    for (const auto& [handle, file] : files_) {
-      if (file->shared && file->device == device && file->inode == inode) return true;
-    }
-    return false;
-  }
-
-  std::map<HFILE, std::shared_ptr<OpenFile>> Snapshot() {
-    std::lock_guard lock(guard_);
-    return files_;
-  }
-
- private:
-  APIRET CheckSharingLocked(dev_t device, ino_t inode, ULONG access, ULONG share) {
-    for (const auto& [handle, file] : files_) {
-      if (!file->shared || file->device != device || file->inode != inode) continue;
-      if (Denies(file->share, access) || Denies(share, file->access)) {
+    for (const std::shared_ptr<OpenFile>& held : files_) {
+      if (held != nullptr && Clash(*held, access, share) && held->IsFile(device, inode)) {
         return ERROR_SHARING_VIOLATION;
       }
     }
     return NO_ERROR;
   }
 
+  // Checks the sharing again and enters the file; returns the new handle or an error.
+  APIRET Add(std::shared_ptr<OpenFile> file, HFILE* handle) {
+    std::lock_guard lock(guard_);
+    for (const std::shared_ptr<OpenFile>& held : files_) {
+      // Which file each handle is on matters only where their modes clash.
+      if (held != nullptr && Clash(*held, file->access, file->share) && file->Identify() &&
+          held->IsFile(file->device, file->inode)) {
+        return ERROR_SHARING_VIOLATION;
+      }
+    }
+    // The lowest free handle.
+    size_t next = kFirstFileHandle;
+    while (next < files_.size() && files_[next] != nullptr) ++next;
+    if (next >= 0xFFFFFFFFu) return ERROR_TOO_MANY_OPEN_FILES;
+    if (next == files_.size()) files_.emplace_back();
+    files_[next] = std::move(file);
+    *handle = HFILE(next);
+    return NO_ERROR;
+  }
+
+  bool Remove(HFILE handle) {
+    std::shared_ptr<OpenFile> removed;
+    std::lock_guard lock(guard_);
+    if (handle >= files_.size() || files_[handle] == nullptr) return false;
+    if (handle < kFirstFileHandle) return true;
+    removed = std::move(files_[handle]);
+    while (files_.size() > kFirstFileHandle && files_.back() == nullptr) files_.pop_back();
+    return true;
+  }
+
+  bool IsOpen(dev_t device, ino_t inode) {
+    std::lock_guard lock(guard_);
+    for (const std::shared_ptr<OpenFile>& file : files_) {
+      if (file != nullptr && file->shared && file->IsFile(device, inode)) return true;
+    }
+    return false;
+  }
+
+  std::vector<std::shared_ptr<OpenFile>> Snapshot() {
+    std::lock_guard lock(guard_);
+    std::vector<std::shared_ptr<OpenFile>> open;
+    for (const std::shared_ptr<OpenFile>& file : files_) {
+      if (file != nullptr) open.push_back(file);
+    }
+    return open;
+  }
+
+ private:
+  // Whether a handle held and a new open for access with share mode share exclude each other
+  // when they are on the same file.
+  static bool Clash(const OpenFile& held, ULONG access, ULONG share) {
+    return held.shared && (Denies(held.share, access) || Denies(share, held.access));
+  }
+
   std::mutex guard_;
-  std::map<HFILE, std::shared_ptr<OpenFile>> files_;
+  // Indexed by handle; a closed handle leaves an empty place.
+  std::vector<std::shared_ptr<OpenFile>> files_;
 };
 
 HandleTable& Handles() {
@@ -241,18 +267,24 @@ APIRET RefusedAccess(const struct stat& info, ULONG access, bool replace) {
   return NO_ERROR;
 }
 
-// Gives an open descriptor (described by opened) a handle, unless the sharing of the file
-// forbids it; a file created by this open goes again then.
-APIRET AddOpenFile(int descriptor, const struct stat& opened, ULONG access, ULONG share,
-                   const std::string& host, bool created, ULONG action, PHFILE phf,
-                   PULONG pulAction) {
+// A handle's record of an open descriptor, described by opened.
+std::shared_ptr<OpenFile> OpenedFile(int descriptor, const struct stat& opened, ULONG access,
+                                     ULONG share) {
   auto file = std::make_shared<OpenFile>(descriptor, true, access, share);
   file->shared = true;
+  file->identified = true;
   file->device = opened.st_dev;
   file->inode = opened.st_ino;
   file->regular = S_ISREG(opened.st_mode);
   file->sizeWhenOpened = opened.st_size;
   if (S_ISREG(opened.st_mode)) file->position = 0;
+  return file;
+}
+
+// Gives an open file a handle, unless the sharing of the file forbids it; a file created by this
+// open goes again then.
+APIRET AddOpenFile(std::shared_ptr<OpenFile> file, const std::string& host, bool created,
+                   ULONG action, PHFILE phf, PULONG pulAction) {
   HFILE handle = 0;
   if (APIRET error = Handles().Add(file, &handle); error != NO_ERROR) {
     file.reset();
@@ -303,6 +335,19 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
     // Most opens name an existing file as written: it is opened at once and checked by its
     // descriptor, and only a name that fails that way is looked up component by component.
     os2host::HostPath written = os2host::WrittenPath(pszFileName);
+    // A regular file that a search has just found opens beside it in its directory, known as
+    // regular from the search: neither the path nor the file need asking again.
+    if (written.error == NO_ERROR && access == OPEN_ACCESS_READONLY && extraFlags == 0) {
+      if (std::optional<os2find::FoundFile> found = os2find::OpenJustFound(written.path)) {
+        auto file = std::make_shared<OpenFile>(found->descriptor, true, access, share);
+        file->shared = true;
+        file->regular = true;
+        file->sizeWhenOpened = found->size;
+        file->shortReadEnds = found->shortReadEnds;
+        file->position = 0;
+        return AddOpenFile(std::move(file), written.path, false, FILE_EXISTED, phf, pulAction);
+      }
+    }
     int descriptor = written.error == NO_ERROR
                          ? OpenDescriptor(written.path, HostAccessFlags(access) | extraFlags)
                          : -1;
@@ -314,8 +359,8 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
         close(descriptor);
         return refused;
       }
-      return AddOpenFile(descriptor, opened, access, share, written.path, false, FILE_EXISTED, phf,
-                         pulAction);
+      return AddOpenFile(OpenedFile(descriptor, opened, access, share), written.path, false,
+                         FILE_EXISTED, phf, pulAction);
     }
   }
 
@@ -377,7 +422,8 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
     if (created) unlink(host.c_str());
     return ErrorFromErrno(error);
   }
-  return AddOpenFile(descriptor, opened, access, share, host, created, action, phf, pulAction);
+  return AddOpenFile(OpenedFile(descriptor, opened, access, share), host, created, action, phf,
+                     pulAction);
 }
 
 OS2API APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual) {
@@ -410,7 +456,8 @@ OS2API APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual
       file->position += count;
       // A read that stops short at the size the file had when opened has met its end; files
       // of size 0 may be generated ones that deliver a piece at a time, so they read on.
-      if (total < cbRead && file->sizeWhenOpened > 0 && file->position >= file->sizeWhenOpened) {
+      if (total < cbRead && (file->shortReadEnds || (file->sizeWhenOpened > 0 &&
+                                                     file->position >= file->sizeWhenOpened))) {
         break;
       }
     }
@@ -500,7 +547,7 @@ OS2API APIRET DosResetBuffer(HFILE hFile) {
   };
   if (hFile == 0xFFFFFFFFu || hFile == 0xFFFFu) {
     APIRET result = NO_ERROR;
-    for (const auto& [handle, file] : Handles().Snapshot()) {
+    for (const std::shared_ptr<OpenFile>& file : Handles().Snapshot()) {
       if (APIRET error = flush(*file); error != NO_ERROR) result = error;
     }
     return result;

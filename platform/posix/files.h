@@ -41,6 +41,11 @@ int QueryHostFileInfo(int directory, const char* name, const std::string& hostPa
                       HostFileInfo* info);
 // Reads the information of an open descriptor.
 int QueryHostFileInfo(int descriptor, HostFileInfo* info);
+// The bits of kExtendedAttributeBits kept for a path (links followed): 0 where none are kept or
+// they cannot be read.
+ULONG QueryExtendedAttributeBits(const std::string& hostPath);
+// The same for an open descriptor.
+ULONG QueryExtendedAttributeBits(int descriptor);
 
 // True when the mode carries no write permission at all: OS/2's read-only attribute.
 inline bool IsReadOnlyMode(mode_t mode) {

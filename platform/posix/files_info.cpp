@@ -42,8 +42,8 @@ ULONG ParseAttributeValue(const char* value, ssize_t length) {
   return ULONG(bits) & kExtendedAttributeBits;
 }
 
-ULONG AttributesFrom(const HostFileInfo& info, const char* value, ssize_t length) {
-  ULONG attributes = ParseAttributeValue(value, length);
+ULONG AttributesFrom(const HostFileInfo& info, ULONG extendedBits) {
+  ULONG attributes = extendedBits;
   if (S_ISDIR(info.mode)) attributes |= FILE_DIRECTORY;
   if (IsReadOnlyMode(info.mode)) attributes |= FILE_READONLY;
   return attributes;
@@ -80,10 +80,7 @@ int QueryHostFileInfo(int directory, const char* name, const std::string& hostPa
     link = true;  // a dangling symbolic link
   }
   FromStatx(host, info);
-  char value[32];
-  ssize_t length =
-      link ? -1 : getxattr(hostPath.c_str(), kAttributesExtendedAttribute, value, sizeof value);
-  info->attributes = AttributesFrom(*info, value, length);
+  info->attributes = AttributesFrom(*info, link ? 0 : QueryExtendedAttributeBits(hostPath));
   return 0;
 }
 
@@ -93,10 +90,20 @@ int QueryHostFileInfo(int descriptor, HostFileInfo* info) {
     return errno;
   }
   FromStatx(host, info);
-  char value[32];
-  ssize_t length = fgetxattr(descriptor, kAttributesExtendedAttribute, value, sizeof value);
-  info->attributes = AttributesFrom(*info, value, length);
+  info->attributes = AttributesFrom(*info, QueryExtendedAttributeBits(descriptor));
   return 0;
+}
+
+ULONG QueryExtendedAttributeBits(int descriptor) {
+  char value[32];
+  return ParseAttributeValue(
+      value, fgetxattr(descriptor, kAttributesExtendedAttribute, value, sizeof value));
+}
+
+ULONG QueryExtendedAttributeBits(const std::string& hostPath) {
+  char value[32];
+  return ParseAttributeValue(
+      value, getxattr(hostPath.c_str(), kAttributesExtendedAttribute, value, sizeof value));
 }
 
 APIRET StoreExtendedAttributeBits(const std::string& hostPath, ULONG attributes) {

@@ -4,20 +4,28 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files.h"
 #include "host_paths.h"
 #include "os2/doscalls.h"
+#include "os2/os2ext.h"
 
 namespace os2find {
 namespace {
@@ -64,14 +72,93 @@ bool AttributesQualify(ULONG attributes, ULONG flAttribute) {
   return (attributes & kSpecial & ~mayHave) == 0 && (attributes & mustHave) == mustHave;
 }
 
+// A host descriptor closed with its owner, unless handed on.
+class KeptDescriptor {
+ public:
+  KeptDescriptor() = default;
+  explicit KeptDescriptor(int descriptor) : descriptor_(descriptor) {}
+  KeptDescriptor(KeptDescriptor&& other) noexcept
+      : descriptor_(std::exchange(other.descriptor_, -1)) {}
+  KeptDescriptor& operator=(KeptDescriptor&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      descriptor_ = std::exchange(other.descriptor_, -1);
+    }
+    return *this;
+  }
+  ~KeptDescriptor() { Reset(); }
+
+  int Release() { return std::exchange(descriptor_, -1); }
+  void Reset() {
+    if (descriptor_ >= 0) close(std::exchange(descriptor_, -1));
+  }
+
+ private:
+  int descriptor_ = -1;
+};
+
 struct FoundEntry {
   std::string name;
   os2files::HostFileInfo info;
+  bool described = false;  // info is complete, not only what qualified the entry
+  // A regular file whose attributes are still to be read when it is about to be handed out:
+  // they are read through an open of the file, kept until the search's next call for the
+  // DosOpen a caller usually makes next.
+  bool pending = false;
+  KeptDescriptor kept;
 };
 
+struct ClosesDirectory {
+  void operator()(DIR* listing) const { closedir(listing); }
+};
+
+// File systems that keep their regular files whole, on disk or in memory: a read that stops
+// short has met the end of the file there. Generated files (proc, sys and the like) may deliver a
+// piece at a time.
+bool KeepsFilesWhole(int directory) {
+  struct statfs system;
+  if (fstatfs(directory, &system) != 0) return false;
+  switch (system.f_type) {
+    case EXT4_SUPER_MAGIC:
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC:
+    case MSDOS_SUPER_MAGIC:
+    case EXFAT_SUPER_MAGIC:
+    case ISOFS_SUPER_MAGIC:
+    case UDF_SUPER_MAGIC:
+    case SQUASHFS_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
 struct Search {
+  Search(ULONG infoLevel, ULONG searchAttributes)
+      : level(infoLevel), attributes(searchAttributes) {}
+  Search(const Search&) = delete;
+  Search& operator=(const Search&) = delete;
+
+  // Closes what the entries handed out last kept open and no DosOpen took.
+  void CloseKeptFiles() {
+    for (size_t index = delivered; index < next; ++index) entries[index].kept.Reset();
+  }
+  int Directory() const { return dirfd(listing.get()); }
+
+  ULONG level;
+  ULONG attributes;
   std::vector<FoundEntry> entries;
   size_t next = 0;
+  // The entries the latest call handed out begin here.
+  size_t delivered = 0;
+  // The directory searched, held open as long as the search is, so that a file it has just
+  // found opens beside it without a walk along its path.
+  std::string hostDirectory;
+  std::unique_ptr<DIR, ClosesDirectory> listing;
+  std::optional<bool> keepsFilesWhole;  // asked when first needed
 };
 
 constexpr HDIR kFirstCreatedHandle = 2;
@@ -90,6 +177,19 @@ class SearchTable {
   void Set(HDIR handle, std::shared_ptr<Search> search) {
     std::lock_guard lock(guard_);
     searches_[handle] = std::move(search);
+  }
+  // An open search of hostDirectory whose latest call handed out an entry named name, and the
+  // index of that entry.
+  std::shared_ptr<Search> Delivering(std::string_view hostDirectory, std::string_view name,
+                                     size_t* index) {
+    std::lock_guard lock(guard_);
+    for (const auto& [handle, search] : searches_) {
+      if (search->hostDirectory != hostDirectory) continue;
+      for (*index = search->delivered; *index < search->next; ++*index) {
+        if (search->entries[*index].name == name) return search;
+      }
+    }
+    return nullptr;
   }
   // The lowest free handle above the system handle; 0 when none is left.
   HDIR Allocate(std::shared_ptr<Search> search) {
@@ -133,19 +233,43 @@ std::string HostParent(const std::string& directory) {
   return slash == 0 || slash == std::string::npos ? "/" : directory.substr(0, slash);
 }
 
-bool NameOrder(const FoundEntry& a, const FoundEntry& b) {
+bool IsDots(std::string_view name) {
+  return !name.empty() && name[0] == '.' &&
+         (name.size() == 1 || (name.size() == 2 && name[1] == '.'));
+}
+
+bool NameOrder(std::string_view a, std::string_view b) {
   // "." and ".." lead, as OS/2 lists them; then names without regard to case, bytes breaking ties.
-  bool aDots = a.name == "." || a.name == "..";
-  bool bDots = b.name == "." || b.name == "..";
+  bool aDots = IsDots(a);
+  bool bDots = IsDots(b);
   if (aDots != bDots) return aDots;
-  size_t length = std::min(a.name.size(), b.name.size());
-  for (size_t i = 0; i < length; ++i) {
-    char x = AsciiLower(a.name[i]), y = AsciiLower(b.name[i]);
+  size_t length = std::min(a.size(), b.size());
+  size_t i = 0;
+  // Equal bytes are equal in any case: they are passed over eight at a time.
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little)
+        i += size_t(std::countr_zero(x ^ y)) / 8;
+      break;
+    }
+  }
+  for (; i < length; ++i) {
+    if (a[i] == b[i]) continue;
+    char x = AsciiLower(a[i]), y = AsciiLower(b[i]);
     if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
   }
-  if (a.name.size() != b.name.size()) return a.name.size() < b.name.size();
-  return a.name < b.name;
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
 }
+
+// An entry as the listing names it.
+struct Listed {
+  std::string name;
+  unsigned char type;
+};
 
 // False when an entry known to be a directory, or known not to be one, cannot qualify: the
 // host names the kind of most entries as it lists them, which spares asking for the rest.
@@ -156,39 +280,111 @@ bool KindMayQualify(unsigned char type, ULONG flAttribute) {
   return type == DT_DIR ? mayBeDirectory : !mustBeDirectory;
 }
 
-// Lists the entries of hostDirectory that match pattern and flAttribute, in name order.
+// Whether qualifying an entry of a search at FIL_NAMESONLY needs the attributes kept in the
+// extended attribute: a search that may not match hidden or system entries, or must match one of
+// those or an archived entry.
+bool NeedsExtendedBits(ULONG flAttribute) {
+  constexpr ULONG kKept = os2files::kExtendedAttributeBits;
+  ULONG mayHave = flAttribute & (FILE_HIDDEN | FILE_SYSTEM);
+  ULONG mustHave = (flAttribute >> 8) & kKept;
+  return mayHave != (FILE_HIDDEN | FILE_SYSTEM) || mustHave != 0;
+}
+
+// What a search learns of an entry. At FIL_NAMESONLY that is its kind from the listing and only
+// the attributes that decide whether it qualifies; an entry whose kind the listing does not
+// tell, and any entry of a search that must match read-only ones, is asked about in full.
+int QueryEntry(const Search& search, unsigned char type, ULONG flAttribute, FoundEntry* found) {
+  bool kindKnown = type != DT_UNKNOWN && type != DT_LNK;
+  bool whole = search.level == FIL_STANDARD || !kindKnown || ((flAttribute >> 8) & FILE_READONLY);
+  if (!whole) {
+    found->info.mode = DTTOIF(type);
+    found->info.attributes = type == DT_DIR ? FILE_DIRECTORY : 0;
+    if (!NeedsExtendedBits(flAttribute)) return 0;
+    // A regular file's attributes are read when it is about to be handed out.
+    found->pending = type == DT_REG;
+    if (found->pending) return 0;
+  }
+  const std::string& name = found->name;
+  std::string path = name == "."    ? search.hostDirectory
+                     : name == ".." ? HostParent(search.hostDirectory)
+                                    : JoinHost(search.hostDirectory, name);
+  if (!whole) {
+    found->info.attributes |= os2files::QueryExtendedAttributeBits(path);
+    return 0;
+  }
+  // "." and ".." are asked about by their paths, the rest by name in the directory held open.
+  found->described = true;
+  bool inListing = !IsDots(name);
+  return os2files::QueryHostFileInfo(inListing ? search.Directory() : AT_FDCWD,
+                                     inListing ? name.c_str() : path.c_str(), path, &found->info);
+}
+
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
+
+int OpenInDirectory(const Search& search, const char* name, int flags) {
+  int descriptor;
+  do {
+    descriptor = openat(search.Directory(), name, flags);
+  } while (descriptor < 0 && errno == EINTR);
+  return descriptor;
+}
+
+// Reads the attributes of a pending entry, through an open of the file where it can be opened,
+// and tells whether it qualifies. The open is kept for the DosOpen that usually follows. It does
+// not wait for a file that another process holds a lease on; reads of a regular file do not heed
+// that flag.
+bool QualifyPending(const Search& search, FoundEntry& entry) {
+  entry.pending = false;
+  const char* name = entry.name.c_str();
+  int descriptor = OpenInDirectory(search, name, kReadFlags | O_NONBLOCK);
+  entry.info.attributes |=
+      descriptor >= 0 ? os2files::QueryExtendedAttributeBits(descriptor)
+                      : os2files::QueryExtendedAttributeBits(JoinHost(search.hostDirectory, name));
+  KeptDescriptor kept(descriptor);
+  if (!AttributesQualify(entry.info.attributes, search.attributes)) return false;
+  entry.kept = std::move(kept);
+  return true;
+}
+
+// Lists the entries of hostDirectory that match pattern and flAttribute into the search, in name
+// order; the search holds the directory open from then on.
 APIRET Collect(const std::string& hostDirectory, const std::string& pattern, ULONG flAttribute,
-               std::vector<FoundEntry>* entries) {
+               Search& search) {
   DIR* listing = opendir(hostDirectory.c_str());
   if (listing == nullptr) return os2files::ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
-  std::vector<std::string> names;
+  search.hostDirectory = hostDirectory;
+  search.listing.reset(listing);
+  std::vector<FoundEntry>* entries = &search.entries;
+  std::vector<Listed> names;
   while (dirent* entry = readdir(listing)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != ".." && KindMayQualify(entry->d_type, flAttribute) &&
+    std::string_view name = entry->d_name;
+    if (!IsDots(name) && KindMayQualify(entry->d_type, flAttribute) &&
         MatchesPattern(name, pattern)) {
-      names.push_back(name);
+      names.push_back({std::string(name), entry->d_type});
     }
   }
   // A directory other than the root of a drive lists itself and its parent.
-  if (KindMayQualify(DT_DIR, flAttribute) && !os2host::IsDriveRoot(hostDirectory)) {
-    if (MatchesPattern(".", pattern)) names.push_back(".");
-    if (MatchesPattern("..", pattern)) names.push_back("..");
+  bool dot = MatchesPattern(".", pattern);
+  bool dotDot = MatchesPattern("..", pattern);
+  if ((dot || dotDot) && KindMayQualify(DT_DIR, flAttribute) &&
+      !os2host::IsDriveRoot(hostDirectory)) {
+    if (dot) names.push_back({".", DT_DIR});
+    if (dotDot) names.push_back({"..", DT_DIR});
   }
-  for (const std::string& name : names) {
-    std::string path = name == "."    ? hostDirectory
-                       : name == ".." ? HostParent(hostDirectory)
-                                      : JoinHost(hostDirectory, name);
-    bool listed = name != "." && name != "..";
-    FoundEntry found{name, {}};
-    if (os2files::QueryHostFileInfo(listed ? dirfd(listing) : AT_FDCWD,
-                                    listed ? name.c_str() : path.c_str(), path, &found.info) != 0) {
-      continue;  // vanished meanwhile
-    }
-    if (!AttributesQualify(found.info.attributes, flAttribute)) continue;
+  // Put in order by reference, which moves less than the entries themselves.
+  std::vector<Listed*> order;
+  order.reserve(names.size());
+  for (Listed& listed : names) order.push_back(&listed);
+  std::sort(order.begin(), order.end(),
+            [](const Listed* a, const Listed* b) { return NameOrder(a->name, b->name); });
+  entries->reserve(names.size());
+  for (Listed* listed : order) {
+    FoundEntry found;
+    found.name = std::move(listed->name);
+    if (QueryEntry(search, listed->type, flAttribute, &found) != 0) continue;  // vanished meanwhile
+    if (!found.pending && !AttributesQualify(found.info.attributes, flAttribute)) continue;
     entries->push_back(std::move(found));
   }
-  closedir(listing);
-  std::sort(entries->begin(), entries->end(), NameOrder);
   return NO_ERROR;
 }
 
@@ -202,14 +398,19 @@ size_t AlignedToFour(size_t size) {
 APIRET Fill(Search& search, PVOID buffer, ULONG size, PULONG count) {
   ULONG wanted = *count;
   *count = 0;
-  if (search.next >= search.entries.size()) return ERROR_NO_MORE_FILES;
+  search.CloseKeptFiles();
+  search.delivered = search.next;
   unsigned char* bytes = static_cast<unsigned char*>(buffer);
   size_t offset = 0;
   size_t previous = 0;
   size_t previousLength = 0;
   ULONG copied = 0;
   while (copied < wanted && search.next < search.entries.size()) {
-    const FoundEntry& entry = search.entries[search.next];
+    FoundEntry& entry = search.entries[search.next];
+    if (entry.pending && !QualifyPending(search, entry)) {
+      ++search.next;
+      continue;
+    }
     size_t length = kEntryHeader + entry.name.size() + 1;
     if (offset + length > size) break;
     if (copied > 0) {
@@ -218,36 +419,61 @@ APIRET Fill(Search& search, PVOID buffer, ULONG size, PULONG count) {
       std::memcpy(bytes + previous + offsetof(FILEFINDBUF3, oNextEntryOffset), &link, sizeof link);
       std::memset(bytes + previous + previousLength, 0, offset - previous - previousLength);
     }
-    FILESTATUS3 status;
-    os2files::FillFileStatus(entry.info, &status);
+    // The record's fixed part, then its name, written in place.
     FILEFINDBUF3 record;
-    record.oNextEntryOffset = 0;
-    record.fdateCreation = status.fdateCreation;
-    record.ftimeCreation = status.ftimeCreation;
-    record.fdateLastAccess = status.fdateLastAccess;
-    record.ftimeLastAccess = status.ftimeLastAccess;
-    record.fdateLastWrite = status.fdateLastWrite;
-    record.ftimeLastWrite = status.ftimeLastWrite;
-    record.cbFile = status.cbFile;
-    record.cbFileAlloc = status.cbFileAlloc;
-    record.attrFile = status.attrFile;
+    std::memset(&record, 0, kEntryHeader);
+    if (search.level == FIL_STANDARD) {
+      FILESTATUS3 status;
+      os2files::FillFileStatus(entry.info, &status);
+      record.fdateCreation = status.fdateCreation;
+      record.ftimeCreation = status.ftimeCreation;
+      record.fdateLastAccess = status.fdateLastAccess;
+      record.ftimeLastAccess = status.ftimeLastAccess;
+      record.fdateLastWrite = status.fdateLastWrite;
+      record.ftimeLastWrite = status.ftimeLastWrite;
+      record.cbFile = status.cbFile;
+      record.cbFileAlloc = status.cbFileAlloc;
+      record.attrFile = status.attrFile;
+    }
     record.cchName = UCHAR(entry.name.size());
-    std::memcpy(record.achName, entry.name.c_str(), entry.name.size() + 1);
-    std::memcpy(bytes + offset, &record, length);
+    std::memcpy(bytes + offset, &record, kEntryHeader);
+    std::memcpy(bytes + offset + kEntryHeader, entry.name.c_str(), entry.name.size() + 1);
     previous = offset;
     previousLength = length;
     offset += AlignedToFour(length);
     ++copied;
     ++search.next;
   }
-  if (copied == 0) return ERROR_BUFFER_OVERFLOW;
+  if (copied == 0) {
+    return search.next >= search.entries.size() ? ERROR_NO_MORE_FILES : ERROR_BUFFER_OVERFLOW;
+  }
   *count = copied;
   return NO_ERROR;
 }
 
 }  // namespace
 
+std::optional<FoundFile> OpenJustFound(const std::string& hostPath) {
+  size_t slash = hostPath.find_last_of('/');
+  if (slash == std::string::npos) return std::nullopt;
+  std::string_view path = hostPath;
+  std::string_view directory = slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+  const char* name = hostPath.c_str() + slash + 1;
+  size_t index = 0;
+  std::shared_ptr<Search> search = Searches().Delivering(directory, name, &index);
+  if (search == nullptr) return std::nullopt;
+  FoundEntry& entry = search->entries[index];
+  if (!S_ISREG(entry.info.mode)) return std::nullopt;
+  int descriptor = entry.kept.Release();
+  if (descriptor < 0) descriptor = OpenInDirectory(*search, name, kReadFlags);
+  if (descriptor < 0) return std::nullopt;
+  if (entry.described) return FoundFile{descriptor, off_t(entry.info.size), false};
+  if (!search->keepsFilesWhole) search->keepsFilesWhole = KeepsFilesWhole(search->Directory());
+  return FoundFile{descriptor, 0, *search->keepsFilesWhole};
+}
+
 bool MatchesPattern(std::string_view name, std::string_view pattern) {
+  if (pattern == "*") return true;  // the commonest pattern, which every name matches
   if (GlobMatch(name, pattern)) return true;
   // "NAME.*" takes names without an extension too: "*.*" matches every name, "WP*.*" "WPA".
   if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
@@ -272,7 +498,7 @@ OS2API APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVO
       *pcFileNames == 0) {
     return ERROR_INVALID_PARAMETER;
   }
-  if (ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
+  if (ulInfoLevel != FIL_STANDARD && ulInfoLevel != FIL_NAMESONLY) return ERROR_INVALID_LEVEL;
   HDIR handle = *phdir;
   if (handle != HDIR_CREATE && handle != HDIR_SYSTEM && !Searches().Exists(handle)) {
     return ERROR_INVALID_HANDLE;
@@ -285,21 +511,28 @@ OS2API APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVO
   std::string pattern = separator == std::string::npos ? spec : spec.substr(separator + 1);
   if (pattern.size() >= CCHMAXPATHCOMP) return ERROR_FILENAME_EXCED_RANGE;
 
-  os2host::HostPath resolved = os2host::ResolvePath(directory);
-  if (resolved.error != NO_ERROR) {
-    return resolved.error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : resolved.error;
+  // A directory that exists as written is its own look-up: it is listed at once, and only one
+  // that cannot be listed so is looked up component by component.
+  auto search = std::make_shared<Search>(ulInfoLevel, flAttribute);
+  os2host::HostPath resolved = os2host::WrittenPath(directory);
+  APIRET listed = ERROR_PATH_NOT_FOUND;
+  if (resolved.error == NO_ERROR && !pattern.empty()) {
+    listed = Collect(resolved.path, pattern, flAttribute, *search);
   }
-  struct stat info;
-  if (stat(resolved.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    return ERROR_PATH_NOT_FOUND;
-  }
-
-  auto search = std::make_shared<Search>();
-  if (!pattern.empty()) {
-    if (APIRET error = Collect(resolved.path, pattern, flAttribute, &search->entries);
-        error != NO_ERROR) {
-      return error;
+  if (listed != NO_ERROR) {
+    resolved = os2host::ResolvePath(directory);
+    if (resolved.error != NO_ERROR) {
+      return resolved.error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : resolved.error;
     }
+    listed = pattern.empty() ? NO_ERROR : Collect(resolved.path, pattern, flAttribute, *search);
+  }
+  // A listing shows that the directory is one; the host is asked only where there is none.
+  if (pattern.empty() || listed != NO_ERROR) {
+    struct stat info;
+    if (stat(resolved.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+      return ERROR_PATH_NOT_FOUND;
+    }
+    if (listed != NO_ERROR) return listed;
   }
   APIRET result = Fill(*search, pfindbuf, cbBuf, pcFileNames);
   if (handle != HDIR_CREATE) {

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -89,12 +91,15 @@ struct DriveMap {
   bool fromEnvironment = false;
   std::string source;
   std::array<std::string, kDriveCount> roots;
+  // The drives with a root (0 = A:), so that every open of a file does not walk all 26.
+  std::vector<size_t> mapped;
 };
 
 std::shared_ptr<const DriveMap> ParseDriveMap(const char* text) {
   auto map = std::make_shared<DriveMap>();
   if (text == nullptr || *text == '\0') {
     map->roots[2] = "/";
+    map->mapped = {2};
     return map;
   }
   map->fromEnvironment = true;
@@ -108,6 +113,9 @@ std::shared_ptr<const DriveMap> ParseDriveMap(const char* text) {
     std::string_view root = Trimmed(item.substr(3));
     if (root.empty()) continue;
     map->roots[size_t(AsciiUpper(item[0]) - 'A')] = CanonicalRoot(root);
+  }
+  for (size_t drive = 0; drive < kDriveCount; ++drive) {
+    if (!map->roots[drive].empty()) map->mapped.push_back(drive);
   }
   return map;
 }
@@ -146,7 +154,7 @@ size_t RootPrefix(const std::string& root, const std::string& hostPath) {
 ULONG DriveOf(const DriveMap& map, const std::string& hostPath, size_t* prefix) {
   ULONG best = 0;
   size_t bestLength = 0;
-  for (size_t i = 0; i < kDriveCount; ++i) {
+  for (size_t i : map.mapped) {
     size_t length = RootPrefix(map.roots[i], hostPath);
     if (length != std::string::npos && (best == 0 || map.roots[i].size() > bestLength)) {
       best = ULONG(i + 1);
@@ -167,21 +175,29 @@ std::string CanonicalHostPath(const std::string& hostPath) {
   return JoinHost(resolved, std::string_view(hostPath).substr(slash + 1));
 }
 
-// Appends the components of text; ".." never removes one of the first floor components.
-APIRET SplitComponents(std::string_view text, std::vector<std::string_view>& components,
-                       size_t floor) {
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = start;
-    while (end < text.size() && !IsSeparator(text[end])) ++end;
-    std::string_view part = text.substr(start, end - start);
-    if (part == "..") {
-      if (components.size() > floor) components.pop_back();
-    } else if (!part.empty() && part != ".") {
-      if (part.size() > kMaximumComponent) return ERROR_FILENAME_EXCED_RANGE;
-      components.emplace_back(part);
+// Appends the components of text to host ("/A/B", empty for none), counting them in count;
+// ".." never removes one of the first floor components. Built in place, since every open of a
+// file goes through here.
+APIRET AppendComponents(std::string_view text, std::string& host, size_t& count, size_t floor) {
+  const char* next = text.data();
+  const char* const end = next + text.size();
+  while (next < end) {
+    const char* part = next;
+    while (next < end && !IsSeparator(*next)) ++next;
+    size_t length = size_t(next - part);
+    ++next;
+    if (length == 0 || (length == 1 && part[0] == '.')) continue;
+    if (length == 2 && part[0] == '.' && part[1] == '.') {
+      if (count > floor) {
+        host.resize(host.find_last_of('/'));
+        --count;
+      }
+      continue;
     }
-    start = end + 1;
+    if (length > kMaximumComponent) return ERROR_FILENAME_EXCED_RANGE;
+    host.push_back('/');
+    host.append(part, length);
+    ++count;
   }
   return NO_ERROR;
 }
@@ -213,15 +229,28 @@ std::string Os2Form(const DriveMap& map, const std::string& hostPath) {
   size_t prefix = 0;
   ULONG drive = DriveOf(map, hostPath, &prefix);
   if (drive == 0) return hostPath;
-  std::string os2 = std::string(1, char('A' + drive - 1)) + ":\\";
-  for (size_t i = prefix; i < hostPath.size(); ++i) os2 += hostPath[i] == '/' ? '\\' : hostPath[i];
+  std::string os2(3 + hostPath.size() - prefix, '\\');
+  os2[0] = char('A' + drive - 1);
+  os2[1] = ':';
+  std::replace_copy(hostPath.begin() + std::ptrdiff_t(prefix), hostPath.end(), os2.begin() + 3, '/',
+                    '\\');
   if (os2.size() > 3 && os2.back() == '\\') os2.pop_back();
   return os2;
 }
 
+// The length of Os2Form(map, hostPath), told without making it: every open asks for it.
+size_t Os2FormLength(const DriveMap& map, const std::string& hostPath) {
+  size_t prefix = 0;
+  ULONG drive = DriveOf(map, hostPath, &prefix);
+  if (drive == 0) return hostPath.size();
+  size_t length = 3 + hostPath.size() - prefix;
+  bool endsWithSeparator = hostPath.back() == '/' || hostPath.back() == '\\';
+  return length > 3 && endsWithSeparator ? length - 1 : length;
+}
+
 // The host path, or ERROR_FILENAME_EXCED_RANGE when its full OS/2 form is too long.
 HostPath WithinLimit(const DriveMap& map, std::string host) {
-  if (Os2Form(map, host).size() >= CCHMAXPATH) return {"", ERROR_FILENAME_EXCED_RANGE};
+  if (Os2FormLength(map, host) >= CCHMAXPATH) return {"", ERROR_FILENAME_EXCED_RANGE};
   return {std::move(host), NO_ERROR};
 }
 
@@ -243,44 +272,83 @@ std::string CurrentDirectoryOf(const DriveMap& map, ULONG drive) {
   return root;
 }
 
+// The directory part of the last path mapped whose host form depends on the drive map alone (a
+// host path, or a path from the root of a drive), with that host form: the files of one
+// directory, opened one after another, need its components walked once.
+struct MappedDirectory {
+  std::shared_ptr<const DriveMap> map;
+  std::string written;
+  std::string host;  // empty for the host root
+};
+
+MappedDirectory& LastMappedDirectory() {
+  thread_local MappedDirectory last;
+  return last;
+}
+
+// A last component that maps to itself: no separator, not "." or "..", not too long.
+bool IsPlainComponent(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.size() <= kMaximumComponent;
+}
+
 // The host path of an OS/2 path with its components as written; the limit of the full name is
 // left to the caller.
-APIRET WrittenHostPath(const DriveMap& map, std::string_view os2Path, std::string* host) {
+APIRET WrittenHostPath(const std::shared_ptr<const DriveMap>& map, std::string_view os2Path,
+                       std::string* host) {
   if (os2Path.empty()) return ERROR_FILE_NOT_FOUND;
   if (os2Path.size() >= CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
   std::string root = "/";
   std::string base;
   std::string_view rest = os2Path;
+  bool dependsOnMapAlone = false;
   if (rest.size() >= 2 && rest[1] == ':') {
     if (!IsAsciiLetter(rest[0])) return ERROR_INVALID_DRIVE;
     ULONG drive = ULONG(AsciiUpper(rest[0]) - 'A' + 1);
-    root = map.roots[drive - 1];
+    root = map->roots[drive - 1];
     if (root.empty()) return ERROR_INVALID_DRIVE;
     rest.remove_prefix(2);
     bool rooted = !rest.empty() && IsSeparator(rest[0]);
     // Without a leading separator the path continues the current directory of that drive.
-    base = rooted ? root : CurrentDirectoryOf(map, drive);
+    base = rooted ? root : CurrentDirectoryOf(*map, drive);
+    dependsOnMapAlone = rooted;
   } else if (rest[0] == '/') {
     base = "/";  // a host path
+    dependsOnMapAlone = true;
   } else {
     std::string working = CurrentWorkingDirectory();
-    if (ULONG drive = DriveOf(map, working, nullptr); drive != 0) root = map.roots[drive - 1];
+    if (ULONG drive = DriveOf(*map, working, nullptr); drive != 0) root = map->roots[drive - 1];
     base = rest[0] == '\\' ? root : working;
   }
 
-  std::vector<std::string_view> components;
-  SplitComponents(root, components, 0);
-  size_t rootCount = components.size();
-  components.clear();
-  SplitComponents(base, components, 0);
-  if (components.size() < rootCount) rootCount = components.size();
-  if (APIRET error = SplitComponents(rest, components, rootCount); error != NO_ERROR) {
-    return error;
+  std::string_view name;
+  if (dependsOnMapAlone) {
+    size_t start = rest.size();
+    while (start > 0 && !IsSeparator(rest[start - 1])) --start;
+    if (IsPlainComponent(rest.substr(start))) name = rest.substr(start);
   }
-  host->clear();
-  for (std::string_view component : components) {
-    *host += '/';
-    *host += component;
+  std::string_view directory = os2Path.substr(0, os2Path.size() - name.size());
+  MappedDirectory& mapped = LastMappedDirectory();
+  if (!name.empty() && mapped.map == map && mapped.written == directory) {
+    host->reserve(mapped.host.size() + 1 + name.size());
+    host->assign(mapped.host);
+  } else {
+    rest.remove_suffix(name.size());
+    std::string rootPath;
+    size_t rootCount = 0;
+    AppendComponents(root, rootPath, rootCount, 0);
+    host->clear();
+    host->reserve(base.size() + os2Path.size() + 1);
+    size_t count = 0;
+    AppendComponents(base, *host, count, 0);
+    if (count < rootCount) rootCount = count;
+    if (APIRET error = AppendComponents(rest, *host, count, rootCount); error != NO_ERROR) {
+      return error;
+    }
+    if (!name.empty()) mapped = {map, std::string(directory), *host};
+  }
+  if (!name.empty()) {
+    host->push_back('/');
+    host->append(name);
   }
   if (host->empty()) *host = "/";
   return NO_ERROR;
@@ -330,9 +398,19 @@ bool IsDriveRoot(const std::string& hostDirectory) {
   std::string normal = NormalHostPath(hostDirectory);
   if (normal == "/") return true;
   std::shared_ptr<const DriveMap> map = Drives();
-  std::string canonical = CanonicalHostPath(normal);
   for (const std::string& root : map->roots) {
-    if (!root.empty() && (root == normal || root == canonical)) return true;
+    if (root == normal) return true;
+  }
+  // A root reached through a link is the same directory: asking the host for two directories
+  // costs less than resolving every link along the path.
+  struct stat directory;
+  if (stat(normal.c_str(), &directory) != 0) return false;
+  for (const std::string& root : map->roots) {
+    struct stat rootInfo;
+    if (!root.empty() && stat(root.c_str(), &rootInfo) == 0 &&
+        rootInfo.st_dev == directory.st_dev && rootInfo.st_ino == directory.st_ino) {
+      return true;
+    }
   }
   return false;
 }
@@ -351,28 +429,29 @@ void RememberDriveDirectory(ULONG drive, const std::string& hostDirectory) {
 HostPath WrittenPath(std::string_view os2Path) {
   std::shared_ptr<const DriveMap> map = Drives();
   std::string host;
-  if (APIRET error = WrittenHostPath(*map, os2Path, &host); error != NO_ERROR) return {"", error};
+  if (APIRET error = WrittenHostPath(map, os2Path, &host); error != NO_ERROR) return {"", error};
   return WithinLimit(*map, std::move(host));
 }
 
 HostPath ResolvePath(std::string_view os2Path) {
   std::shared_ptr<const DriveMap> map = Drives();
   std::string written;
-  if (APIRET error = WrittenHostPath(*map, os2Path, &written); error != NO_ERROR) {
+  if (APIRET error = WrittenHostPath(map, os2Path, &written); error != NO_ERROR) {
     return {"", error};
   }
   // Where every component exists as written each one is its own exact match: one lstat settles
   // what a look-up per component would.
   struct stat info;
   if (lstat(written.c_str(), &info) == 0) return WithinLimit(*map, std::move(written));
-  std::vector<std::string_view> components;
-  SplitComponents(written, components, 0);
+  // The written path is "/" or "/A/B" without empty, "." or ".." components.
   std::string host = "/";
   bool exists = true;
-  for (std::string_view component : components) {
-    std::string name(component);
+  for (size_t start = 1; start < written.size();) {
+    size_t end = std::min(written.find('/', start), written.size());
+    std::string name = written.substr(start, end - start);
     if (exists) name = MatchComponent(host, name, &exists);
     host = JoinHost(host, name);
+    start = end + 1;
   }
   return WithinLimit(*map, std::move(host));
 }
@@ -397,4 +476,16 @@ std::string Os2HostPath(const std::string& os2Path) {
 
 std::string Os2PathFromHost(const std::string& hostPath) {
   return os2host::Os2FormOf(hostPath);
+}
+
+std::string Os2FileIdentity(const std::string& os2Path) {
+  // A name that exists as written needs no look-up.
+  os2host::HostPath written = os2host::WrittenPath(os2Path);
+  struct stat info;
+  if (written.error != NO_ERROR) return std::string();
+  if (stat(written.path.c_str(), &info) != 0) {
+    os2host::HostPath resolved = os2host::ResolvePath(os2Path);
+    if (resolved.error != NO_ERROR || stat(resolved.path.c_str(), &info) != 0) return std::string();
+  }
+  return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
 }

@@ -95,6 +95,34 @@ TEST_F(ModuleFileTest, RereadsAfterMovingBackAndAcrossTheWindow) {
   EXPECT_NE(file->Position(), -1);
 }
 
+TEST_F(ModuleFileTest, AWindowThatMetTheEndStillReadsBeforeIt) {
+  ModuleFile file = OpenCounting();
+  // The window from 90 holds the last ten bytes; what lies before it is read again.
+  file.Seek(90);
+  EXPECT_EQ(file.ReadValue<std::uint16_t>(), 0x5B5A);
+  file.Seek(10);
+  EXPECT_EQ(file.ReadValue<std::uint16_t>(), 0x0B0A);
+  file.Seek(98);
+  EXPECT_EQ(file.ReadValue<std::uint16_t>(), 0x6362);
+  EXPECT_EQ(file.Position(), 100);
+}
+
+TEST_F(ModuleFileTest, TheEndOfTheFileIsWhereTheFirstReadMetIt) {
+  // A twelve-byte stub whose pointer at 0x3C lies beyond its end.
+  const std::string path = directory_.Write("STUB.EXE", {'M', 'Z', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  std::optional<ModuleFile> file = ModuleFile::Open(path);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->ReadValue<std::uint16_t>(), 0x5A4D);
+  // Bytes written after that read belong to no read of this file.
+  std::vector<std::uint8_t> longer(0x40, 0x11);
+  longer[0] = 'M';
+  longer[1] = 'Z';
+  directory_.Write("STUB.EXE", longer);
+  file->Seek(0x3C);
+  EXPECT_EQ(file->ReadValue<std::uint32_t>(), 0u);
+  EXPECT_EQ(file->Position(), -1);
+}
+
 TEST_F(ModuleFileTest, OpensOnlyExistingFiles) {
   EXPECT_FALSE(ModuleFile::Open(directory_.Path() + "/MISSING.DLL"));
   EXPECT_FALSE(ModuleFile::Open(directory_.Path()));

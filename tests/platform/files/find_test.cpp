@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "os2/doscalls.h"
+#include "os2/os2ext.h"
 #include "posix/files.h"
 #include "posix/find.h"
 #include "test_support.h"
@@ -42,13 +44,14 @@ struct Found {
 
 // Runs a whole search one entry per call; returns the names, and the first result in *rc.
 std::vector<std::string> FindAll(const std::string& spec, ULONG attributes, APIRET* rc = nullptr,
-                                 std::vector<Found>* details = nullptr) {
+                                 std::vector<Found>* details = nullptr,
+                                 ULONG level = FIL_STANDARD) {
   std::vector<std::string> names;
   HDIR handle = HDIR_CREATE;
   FILEFINDBUF3 buffer;
   ULONG count = 1;
   APIRET result =
-      DosFindFirst(spec.c_str(), &handle, attributes, &buffer, sizeof buffer, &count, FIL_STANDARD);
+      DosFindFirst(spec.c_str(), &handle, attributes, &buffer, sizeof buffer, &count, level);
   if (rc != nullptr) *rc = result;
   if (result != NO_ERROR) {
     EXPECT_EQ(handle, HDIR_CREATE) << "a failed search allocates no handle";
@@ -209,6 +212,45 @@ TEST_F(FindTest, ReportsAttributesAndSizes) {
   }
 }
 
+TEST_F(FindTest, NamesOnlyMatchWhatTheStandardLevelMatches) {
+  ASSERT_EQ(symlink("SUBDIR", (directory_ / "LINKDIR").c_str()), 0);
+  ASSERT_EQ(symlink("HIDDEN.DLL", (directory_ / "LINKHIDDEN").c_str()), 0);
+  ASSERT_EQ(symlink("NOWHERE", (directory_ / "LINKGONE").c_str()), 0);
+  WriteFile(directory_ / "SUBDIR/INNER.DLL", "i");
+  const struct {
+    const char* pattern;
+    ULONG attributes;
+  } cases[] = {
+      {"*", kFilesOnly},
+      {"*", FILE_HIDDEN},
+      {"*", FILE_SYSTEM | FILE_DIRECTORY},
+      {"*", kEverything},
+      {"*", MUST_HAVE_DIRECTORY | FILE_DIRECTORY},
+      {"*", MUST_HAVE_HIDDEN | kEverything},
+      {"*", MUST_HAVE_READONLY},
+      {"*", MUST_HAVE_ARCHIVED},
+      {"*", MUST_HAVE_HIDDEN},
+      {"*.DLL", kFilesOnly},
+      {"LINK*", FILE_DIRECTORY},
+      {"SUBDIR\\*", FILE_DIRECTORY},
+  };
+  for (size_t index = 0; index < std::size(cases); ++index) {
+    const auto& c = cases[index];
+    APIRET standardRc = NO_ERROR;
+    APIRET namesRc = NO_ERROR;
+    std::vector<Found> details;
+    std::vector<std::string> standard = FindAll(Spec(c.pattern), c.attributes, &standardRc);
+    std::vector<std::string> names =
+        FindAll(Spec(c.pattern), c.attributes, &namesRc, &details, FIL_NAMESONLY);
+    EXPECT_EQ(names, standard) << "case " << index;
+    EXPECT_EQ(namesRc, standardRc) << "case " << index;
+    for (const Found& found : details) {
+      EXPECT_EQ(found.attributes, 0u) << "case " << index << ": " << found.name;
+      EXPECT_EQ(found.size, 0u) << "case " << index << ": " << found.name;
+    }
+  }
+}
+
 TEST_F(FindTest, DotEntriesLeadForDirectoriesOutsideTheRoot) {
   EXPECT_THAT(FindAll(Spec("*"), FILE_DIRECTORY),
               ElementsAre(".", "..", "ARCHIVED.DLL", "README", "READONLY.DLL", "SUBDIR", "WPA.DLL",
@@ -352,6 +394,16 @@ TEST_F(FindTest, InvalidArgumentsAreRejected) {
   EXPECT_EQ(handle, HDIR_CREATE);
 }
 
+TEST_F(FindTest, LongNamesAreOrderedWithoutRegardToCaseThenByTheirBytes) {
+  for (const char* name :
+       {"LONGNAME_b.DLL", "longname_A.dll", "LongName_a.DLL", "LONGNAME.DLL", "longname_a.dl"}) {
+    WriteFile(directory_ / name, "x");
+  }
+  EXPECT_THAT(FindAll(Spec("LONGNAME*"), kFilesOnly),
+              ElementsAre("LONGNAME.DLL", "longname_a.dl", "LongName_a.DLL", "longname_A.dll",
+                          "LONGNAME_b.DLL"));
+}
+
 TEST_F(FindTest, NamesLongerThanTheFixedBufferAreReturnedWhole) {
   std::string longName(200, 'L');
   WriteFile(directory_ / longName, "x");
@@ -376,6 +428,13 @@ class FindOnDriveTest : public ::testing::Test {
 TEST_F(FindOnDriveTest, TheRootOfADriveHasNoDotEntries) {
   EXPECT_THAT(FindAll("C:\\*", FILE_DIRECTORY), ElementsAre("A.DLL", "SUB"));
   EXPECT_THAT(FindAll("C:\\SUB\\*", FILE_DIRECTORY), ElementsAre(".", "..", "X.DLL"));
+}
+
+TEST_F(FindOnDriveTest, TheRootReachedThroughALinkHasNoDotEntriesEither) {
+  TemporaryDirectory elsewhere;
+  ASSERT_EQ(symlink(root_.path().c_str(), (elsewhere / "ROOT").c_str()), 0);
+  EXPECT_THAT(FindAll(elsewhere / "ROOT/*", FILE_DIRECTORY), ElementsAre("A.DLL", "SUB"));
+  EXPECT_THAT(FindAll(elsewhere / "ROOT/SUB/*", FILE_DIRECTORY), ElementsAre(".", "..", "X.DLL"));
 }
 
 TEST_F(FindOnDriveTest, DoubledSeparatorsAreAccepted) {

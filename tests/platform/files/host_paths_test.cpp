@@ -85,6 +85,36 @@ TEST_F(HostPathTest, AbsolutePathsMapThroughTheDriveTable) {
   }
 }
 
+TEST_F(HostPathTest, NamesInOneDirectoryMapOneAfterAnother) {
+  // Paths that share their directory part, mapped in turn, each as if it came alone.
+  const MappingCase cases[] = {
+      {"C:\\Dir\\File.TXT", "c/Dir/File.TXT"},
+      {"C:\\Dir\\Sub", "c/Dir/Sub"},
+      {"C:\\Dir\\.", "c/Dir"},
+      {"C:\\Dir\\..", "c"},
+      {"C:\\Dir\\New.Txt", "c/Dir/New.Txt"},
+      {"C:\\DIR\\file.txt", "c/Dir/File.TXT"},
+      {"D:\\Dir\\File.TXT", "d/Dir/File.TXT"},  // another drive, the same directory text
+  };
+  for (const MappingCase& c : cases) {
+    std::string expected = c.host != nullptr ? T(c.host) : std::string();
+    EXPECT_EQ(Os2HostPath(c.os2Path), expected) << c.os2Path;
+  }
+}
+
+TEST_F(HostPathTest, IdentitiesTellFilesApartWhateverTheirNames) {
+  ASSERT_EQ(symlink("Dir", T("c/Link").c_str()), 0);
+  const std::string dir = Os2FileIdentity("C:\\Dir");
+  EXPECT_NE(dir, "");
+  EXPECT_EQ(Os2FileIdentity("c:\\DIR\\."), dir);
+  EXPECT_EQ(Os2FileIdentity("C:\\Link"), dir);
+  EXPECT_EQ(Os2FileIdentity(T("c/Dir/Sub/..")), dir);
+  EXPECT_NE(Os2FileIdentity("C:\\Dir\\Sub"), dir);
+  EXPECT_NE(Os2FileIdentity("D:\\X"), Os2FileIdentity("C:\\Dir\\Sub"));
+  EXPECT_EQ(Os2FileIdentity("C:\\Missing"), "");
+  EXPECT_EQ(Os2FileIdentity("Q:\\X"), "");
+}
+
 TEST_F(HostPathTest, LinksAreComponentsLikeAnyOther) {
   ASSERT_EQ(symlink("Dir", T("c/Link").c_str()), 0);
   ASSERT_EQ(symlink("Nowhere", T("c/Gone").c_str()), 0);
@@ -200,13 +230,16 @@ TEST_F(HostPathTest, PathsAreLimitedTo260Characters) {
 
 TEST_F(HostPathTest, TheMapFollowsTheEnvironment) {
   EXPECT_EQ(Os2HostPath("D:\\X"), T("d/X"));
+  EXPECT_EQ(Os2HostPath("C:\\Dir\\File.TXT"), T("c/Dir/File.TXT"));
   {
     std::string swapped = "C:=" + T("d") + ";D:=" + T("c");
     ScopedEnvironment map("OS2_DRIVES", swapped.c_str());
     EXPECT_EQ(Os2HostPath("C:\\X"), T("d/X"));
     EXPECT_EQ(Os2HostPath("D:\\Dir"), T("c/Dir"));
+    EXPECT_EQ(Os2HostPath("C:\\Dir\\File.TXT"), T("d/Dir/File.TXT"));
   }
   EXPECT_EQ(Os2HostPath("D:\\X"), T("d/X"));
+  EXPECT_EQ(Os2HostPath("C:\\Dir\\File.TXT"), T("c/Dir/File.TXT"));
   {
     // Malformed items are skipped; the rest still counts.
     std::string messy = " ; C = /x ; 7:=/y ; D:= ; E:=" + T("d") + " ;";
