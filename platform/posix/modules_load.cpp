@@ -58,6 +58,14 @@ void TerminateAtExit() {
   }
 }
 
+// A module with a termination routine must get its call at process end before its destructors
+// run, so the exit handler is registered after its constructors registered them. Exit handlers
+// are never removed: registering one for every load would make the list, and every later unload
+// that walks it, grow without end.
+void CallTerminationAtExit(const ModuleRecord& record) {
+  if (record.border.initTerm != nullptr) std::atexit(TerminateAtExit);
+}
+
 // Unloads a shared object; its destructors may fault.
 APIRET CloseLibrary(const ModuleRecord& record) {
   int closed = 0;
@@ -98,9 +106,6 @@ LoadResult OpenSharedObject(const std::string& hostPath, const FileIdentity& ide
     const char* message = dlerror();
     return HostLoadFailure(message != nullptr ? message : "");
   }
-  // Registered after the module's constructors registered its destructors, so it runs first.
-  std::atexit(TerminateAtExit);
-
   const link_map* map = LinkMapOf(library);
   if (std::optional<ModuleRecord> mapped = Modules().FindByLinkMap(map)) {
     // The module asked for its own handle while its constructors ran; the record becomes ours
@@ -109,6 +114,7 @@ LoadResult OpenSharedObject(const std::string& hostPath, const FileIdentity& ide
     mapped->kind = ModuleKind::kLoaded;
     mapped->references = 1;
     Modules().Update(*mapped);
+    CallTerminationAtExit(*mapped);
     return Initialise(*mapped);
   }
   ModuleRecord record;
@@ -120,6 +126,7 @@ LoadResult OpenSharedObject(const std::string& hostPath, const FileIdentity& ide
   record.border = BorderOf(library, map);
   record.references = 1;
   record.handle = Modules().Insert(record);
+  CallTerminationAtExit(record);
   return Initialise(record);
 }
 
