@@ -265,6 +265,11 @@ bool NameOrder(std::string_view a, std::string_view b) {
   return a < b;
 }
 
+// A pipe, socket or device.
+bool IsSpecialKind(mode_t mode) {
+  return S_ISFIFO(mode) || S_ISSOCK(mode) || S_ISCHR(mode) || S_ISBLK(mode);
+}
+
 // An entry as the listing names it.
 struct Listed {
   std::string name;
@@ -275,6 +280,9 @@ struct Listed {
 // host names the kind of most entries as it lists them, which spares asking for the rest.
 bool KindMayQualify(unsigned char type, ULONG flAttribute) {
   if (type == DT_UNKNOWN || type == DT_LNK) return true;  // a link is what it points at
+  // An OS/2 directory holds files and directories only. Pipes, sockets and devices are never
+  // handed out: opening one can block or act on the device.
+  if (IsSpecialKind(DTTOIF(type))) return false;
   bool mayBeDirectory = (flAttribute & FILE_DIRECTORY) != 0;
   bool mustBeDirectory = ((flAttribute >> 8) & FILE_DIRECTORY) != 0;
   return type == DT_DIR ? mayBeDirectory : !mustBeDirectory;
@@ -382,6 +390,7 @@ APIRET Collect(const std::string& hostDirectory, const std::string& pattern, ULO
     FoundEntry found;
     found.name = std::move(listed->name);
     if (QueryEntry(search, listed->type, flAttribute, &found) != 0) continue;  // vanished meanwhile
+    if (IsSpecialKind(found.info.mode)) continue;  // reached through a link
     if (!found.pending && !AttributesQualify(found.info.attributes, flAttribute)) continue;
     entries->push_back(std::move(found));
   }

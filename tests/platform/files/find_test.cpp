@@ -185,6 +185,19 @@ TEST_F(FindTest, LinksCountAsWhatTheyPointAt) {
   }
 }
 
+// Pipes and sockets are no OS/2 files: a sweep that opened one could wait for ever.
+TEST_F(FindTest, PipesAndSocketsAreNotFound) {
+  ASSERT_EQ(mkfifo((directory_ / "PIPE.DLL").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("PIPE.DLL", (directory_ / "LINKPIPE.DLL").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", (directory_ / "DEVICE.DLL").c_str()), 0);
+  for (ULONG level : {ULONG(FIL_STANDARD), ULONG(FIL_NAMESONLY)}) {
+    EXPECT_THAT(FindAll(Spec("*.DLL"), kEverything, nullptr, nullptr, level),
+                ElementsAre("ARCHIVED.DLL", "HIDDEN.DLL", "READONLY.DLL", "SYSTEM.DLL", "WPA.DLL",
+                            "wpb.dll"))
+        << level;
+  }
+}
+
 TEST_F(FindTest, ReportsAttributesAndSizes) {
   std::vector<Found> details;
   FindAll(Spec("*"), kEverything, nullptr, &details);
