@@ -48,7 +48,6 @@ class SettingsDialog : public Dialog {
   void OnSize(MessageRecord& message);
 
  private:
-  void ApplySize();
   void DressPages();
   // Sends the command to every page after marking it as closing.
   void EndPages(USHORT command);
