@@ -4,6 +4,7 @@
 
 #include "about_page.h"
 #include "info_page.h"
+#include "message.h"
 #include "os2/pmgpi.h"
 #include "plugin_application.h"
 #include "plugins_page.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr USHORT kPageStyle = BKA_MAJOR | BKA_AUTOPAGESIZE | BKA_STATUSTEXTON;
 constexpr LONG kTabPadding = 8;
 constexpr LONG kNotebookMargin = 10;
+constexpr std::string_view kWriteFailed = "Can't write QUORVEX.REG!";
 
 SWP Place(HWND window) {
   SWP place{};
@@ -196,7 +198,11 @@ void OpenSettingsDialog(PluginApplication& application, WindowObject& parent, in
     registration.Settings().SettingsW = size.Width;
     registration.Settings().SettingsH = size.Height;
   }
-  registration.SaveRegistration();
+  // The changes are live now; that they will not survive the session must not go unsaid.
+  if (registration.RegistrationPath() && !registration.SaveRegistration()) {
+    context.log.WriteLine(kWriteFailed);
+    ShowMessage(kMessageTitle, kWriteFailed);
+  }
 }
 
 }  // namespace quorvex

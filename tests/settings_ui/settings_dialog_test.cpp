@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "dialog_probe.h"
+#include "os2/os2ext.h"
 #include "settings_fixture.h"
 
 namespace settings_ui_test {
@@ -175,6 +176,32 @@ TEST(SettingsDialogOk, ThePluginsPageWritesItsSwitchesAndTheEditedList) {
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(plugins.RegisteredNames(), (std::vector<std::string>{"Alpha", "Gamma", "Beta"}));
   EXPECT_EQ(list[2]->Enabled(), 1u) << "Beta was enabled";
+}
+
+// The edits are live for the session, but a registration that cannot be written is said so.
+TEST(SettingsDialogOk, ARegistrationThatCannotBeWrittenIsReportedAndKept) {
+  QuorvexLibrary library(kPluginDirectoryCfg);
+  PluginDirectory plugins(library, kThree);
+  PageWindow page;
+  Embed embed(library, page.Handle(), 200, 40);
+  std::string before = plugins.RegistrationBytes();
+  std::filesystem::permissions(plugins.RegistrationPath(), std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::group_read);
+  Os2ClearMessageBoxJournal();
+  std::vector<std::string> live;
+  ASSERT_TRUE(
+      RunSettings(embed, Command::kSettingsButton,
+                  {Step::Do("delete", [](HWND dialog) { Os2Click(PageControl(dialog, kDelete)); }),
+                   Step::Click(DID_OK)}));
+  ASSERT_TRUE(RunSettings(embed, Command::kSettingsButton,
+                          {Look([&](HWND dialog) { live = Items(PageControl(dialog, kList)); }),
+                           Step::Click(DID_CANCEL)}));
+  EXPECT_EQ(live, (std::vector<std::string>{"Beta", "Gamma"}));
+  EXPECT_EQ(plugins.RegistrationBytes(), before);
+  ASSERT_EQ(Os2MessageBoxJournal().size(), 1u);
+  EXPECT_EQ(Os2MessageBoxJournal()[0].caption, "Quorvex");
+  EXPECT_EQ(Os2MessageBoxJournal()[0].text, "Can't write QUORVEX.REG!");
+  EXPECT_NE(library.Copy().Log().find("Can't write QUORVEX.REG!\r\n"), std::string::npos);
 }
 
 TEST(SettingsDialogSize, TheConfiguredSizeServesOnceThenTheSizeTheDialogWasClosedWith) {
