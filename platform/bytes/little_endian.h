@@ -22,4 +22,34 @@ std::optional<T> ReadLittleEndian(std::span<const std::uint8_t> bytes, std::size
   return value;
 }
 
+// Bytes that a reader checks record by record: Has tells whether an extent lies inside them, Get
+// and Slice take fields from it. A field outside reads as 0 or none rather than past the end.
+class LittleEndianBytes {
+ public:
+  LittleEndianBytes(const unsigned char* bytes, std::size_t size)
+      : bytes_(bytes, bytes != nullptr ? size : 0) {}
+
+  bool Has(std::size_t offset, std::size_t count) const {
+    return offset <= bytes_.size() && count <= bytes_.size() - offset;
+  }
+  // The unsigned value of width 1, 2 or 4 bytes at offset.
+  std::uint32_t Get(std::size_t offset, std::size_t width) const {
+    switch (width) {
+      case 1:
+        return ReadLittleEndian<std::uint8_t>(bytes_, offset).value_or(0);
+      case 2:
+        return ReadLittleEndian<std::uint16_t>(bytes_, offset).value_or(0);
+      default:
+        return ReadLittleEndian<std::uint32_t>(bytes_, offset).value_or(0);
+    }
+  }
+  std::optional<std::span<const std::uint8_t>> Slice(std::size_t offset, std::size_t count) const {
+    if (!Has(offset, count)) return std::nullopt;
+    return bytes_.subspan(offset, count);
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
 }  // namespace byteio

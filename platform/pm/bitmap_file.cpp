@@ -1,23 +1,9 @@
 #include "bitmap_file.h"
 
+#include "bytes/little_endian.h"
+
 namespace pm {
 namespace {
-
-class Reader {
- public:
-  Reader(const unsigned char* bytes, size_t size) : bytes_(bytes), size_(size) {}
-  bool Has(size_t offset, size_t count) const { return offset <= size_ && count <= size_ - offset; }
-  uint32_t Get(size_t offset, size_t width) const {
-    uint32_t value = 0;
-    for (size_t i = 0; i < width; ++i) value |= uint32_t(bytes_[offset + i]) << (8 * i);
-    return value;
-  }
-  uint8_t Byte(size_t offset) const { return bytes_[offset]; }
-
- private:
-  const unsigned char* bytes_;
-  size_t size_;
-};
 
 constexpr size_t kFileHeaderSize = 14;
 constexpr int32_t kMaxSide = 8192;
@@ -25,7 +11,7 @@ constexpr int32_t kMaxSide = 8192;
 }  // namespace
 
 std::optional<Picture> ReadBitmapFile(const unsigned char* bytes, size_t size) {
-  Reader in(bytes, size);
+  byteio::LittleEndianBytes in(bytes, size);
   if (bytes == nullptr || !in.Has(0, kFileHeaderSize + 12) || in.Get(0, 2) != 0x4D42)
     return std::nullopt;
   const size_t bitsOffset = in.Get(10, 4);
@@ -56,8 +42,8 @@ std::optional<Picture> ReadBitmapFile(const unsigned char* bytes, size_t size) {
     size_t start = info + infoSize;
     for (size_t i = 0; i < entries && in.Has(start + i * paletteEntry, 3); ++i) {
       size_t at = start + i * paletteEntry;
-      palette.push_back(uint32_t(in.Byte(at + 2)) << 16 | uint32_t(in.Byte(at + 1)) << 8 |
-                        in.Byte(at));
+      palette.push_back(uint32_t(in.Get(at + 2, 1)) << 16 | uint32_t(in.Get(at + 1, 1)) << 8 |
+                        in.Get(at, 1));
     }
   }
   const size_t stride = (size_t(picture.width) * bits + 31) / 32 * 4;
@@ -68,12 +54,12 @@ std::optional<Picture> ReadBitmapFile(const unsigned char* bytes, size_t size) {
     for (int32_t x = 0; x < picture.width; ++x) {
       if (bits == 24) {
         size_t at = line + size_t(x) * 3;
-        picture.pixels.push_back(uint32_t(in.Byte(at + 2)) << 16 | uint32_t(in.Byte(at + 1)) << 8 |
-                                 in.Byte(at));
+        picture.pixels.push_back(uint32_t(in.Get(at + 2, 1)) << 16 |
+                                 uint32_t(in.Get(at + 1, 1)) << 8 | in.Get(at, 1));
         continue;
       }
       size_t bit = size_t(x) * bits;
-      uint32_t index = (in.Byte(line + bit / 8) >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+      uint32_t index = (in.Get(line + bit / 8, 1) >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
       picture.pixels.push_back(index < palette.size() ? palette[index] : 0);
     }
   }

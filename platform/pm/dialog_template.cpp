@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "bytes/little_endian.h"
+
 namespace pm {
 namespace {
 
@@ -9,31 +11,18 @@ constexpr size_t kHeaderSize = 14;
 constexpr size_t kItemSize = 30;
 constexpr USHORT kNone = 0xFFFF;
 
-class Reader {
- public:
-  Reader(const unsigned char* bytes, size_t size) : bytes_(bytes), size_(size) {}
-  bool Has(size_t offset, size_t count) const { return offset <= size_ && count <= size_ - offset; }
-  ULONG Get(size_t offset, size_t width) const {
-    ULONG value = 0;
-    for (size_t i = 0; i < width; ++i) value |= ULONG(bytes_[offset + i]) << (8 * i);
-    return value;
-  }
-  std::optional<std::string> Text(size_t offset, size_t length) const {
-    if (!Has(offset, length)) return std::nullopt;
-    return std::string(reinterpret_cast<const char*>(bytes_ + offset), length);
-  }
-  const unsigned char* At(size_t offset) const { return bytes_ + offset; }
-
- private:
-  const unsigned char* bytes_;
-  size_t size_;
-};
+// The text of length bytes at offset; none when it does not lie inside the template.
+std::optional<std::string> Text(const byteio::LittleEndianBytes& in, size_t offset, size_t length) {
+  std::optional<std::span<const uint8_t>> bytes = in.Slice(offset, length);
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
+}
 
 }  // namespace
 
 std::optional<std::vector<TemplateItem>> ReadDialogTemplate(const unsigned char* bytes,
                                                             size_t size) {
-  Reader in(bytes, size);
+  byteio::LittleEndianBytes in(bytes, size);
   if (bytes == nullptr || !in.Has(0, kHeaderSize) || in.Get(2, 2) != 0) return std::nullopt;
   const size_t first = in.Get(6, 2);
   std::vector<TemplateItem> items;
@@ -48,11 +37,11 @@ std::optional<std::vector<TemplateItem>> ReadDialogTemplate(const unsigned char*
     if (classLength == 0) {
       item.classNumber = ULONG(classOffset);
     } else {
-      std::optional<std::string> name = in.Text(classOffset, classLength);
+      std::optional<std::string> name = Text(in, classOffset, classLength);
       if (!name) return std::nullopt;
       item.className = *name;
     }
-    std::optional<std::string> text = in.Text(in.Get(at + 10, 2), in.Get(at + 8, 2));
+    std::optional<std::string> text = Text(in, in.Get(at + 10, 2), in.Get(at + 8, 2));
     if (!text) return std::nullopt;
     item.text = *text;
     item.style = in.Get(at + 12, 4);
@@ -65,8 +54,9 @@ std::optional<std::vector<TemplateItem>> ReadDialogTemplate(const unsigned char*
     if (presOffset != kNone) {
       if (!in.Has(presOffset, 4)) return std::nullopt;
       size_t count = in.Get(presOffset, 4);
-      if (!in.Has(presOffset, 4 + count)) return std::nullopt;
-      item.presParams.assign(in.At(presOffset), in.At(presOffset) + 4 + count);
+      std::optional<std::span<const uint8_t>> presParams = in.Slice(presOffset, 4 + count);
+      if (!presParams) return std::nullopt;
+      item.presParams.assign(presParams->begin(), presParams->end());
     }
     size_t ctlOffset = in.Get(at + 28, 2);
     if (ctlOffset != kNone && item.classNumber == 1) {
