@@ -7,6 +7,12 @@ void MultiLineEdit::SetTextLimit(ULONG limit) {
   WinSendMsg(Handle(), MLM_SETTEXTLIMIT, MPFROMLONG(limit), MPVOID);
 }
 
+void MultiLineEdit::Append(const std::string& text) {
+  LONG end = TextLength();
+  WinSendMsg(Handle(), MLM_SETSEL, MPFROMLONG(end), MPFROMLONG(end));
+  WinSendMsg(Handle(), MLM_INSERT, MPFROMP(const_cast<char*>(text.c_str())), MPVOID);
+}
+
 void MultiLineEdit::Cut() {
   WinSendMsg(Handle(), MLM_CUT, MPVOID, MPVOID);
 }

@@ -10,6 +10,8 @@ class MultiLineEdit : public TextControl {
   using TextControl::TextControl;
 
   void SetTextLimit(ULONG limit) override;
+  // Adds text after the last character.
+  void Append(const std::string& text);
   void Cut();
   void Copy();
   void Paste();

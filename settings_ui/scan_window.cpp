@@ -6,6 +6,12 @@
 #include "scan_report.h"
 
 namespace quorvex {
+namespace {
+
+// A multi-line edit holds 4 KB unless told otherwise: too little for the lines of a large scan.
+constexpr ULONG kOutputLimit = 1 << 20;
+
+}  // namespace
 
 // Every line goes to the pane and, when logging is on, to the log.
 class ScanWindow::Report : public ScanReport {
@@ -30,6 +36,7 @@ ScanWindow::ScanWindow(WindowObject* parent, HMODULE module, PluginList& plugins
 
 void ScanWindow::SetUp() {
   output_->Attach();
+  output_->SetTextLimit(kOutputLimit);
   ShowLine("Attention: Save all bookmarks and end all downloads!");
   ShowLine("Scan can crash Netscape Navigator!");
   WinEnableControl(Handle(), DID_OK, FALSE);
@@ -57,15 +64,12 @@ void ScanWindow::OnScan(MessageRecord&) {
 
 // Lines in the pane are separated by line feeds.
 void ScanWindow::ShowLine(std::string_view line) {
-  if (anyLine_) shown_ += '\n';
-  shown_ += line;
+  output_->Append(anyLine_ ? "\n" + std::string(line) : std::string(line));
   anyLine_ = true;
-  output_->SetText(shown_);
 }
 
 // Each scan starts afresh; the first one that finds a plug-in lets the result be taken.
 void ScanWindow::Scan() {
-  shown_.clear();
   anyLine_ = false;
   output_->SetText("");
   plugins_.clear();

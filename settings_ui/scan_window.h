@@ -33,7 +33,6 @@ class ScanWindow : public Dialog {
   PluginList& plugins_;
   const SettingsContext& context_;
   MultiLineEdit* output_;
-  std::string shown_;
   bool anyLine_ = false;
 };
 

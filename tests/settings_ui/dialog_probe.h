@@ -54,8 +54,8 @@ inline HWND PageControl(HWND dialog, ULONG id) {
 }
 
 inline std::string Text(HWND window) {
-  char text[512] = "";
-  WinQueryWindowText(window, sizeof text, text);
+  std::string text(size_t(WinQueryWindowTextLength(window)) + 1, '\0');
+  text.resize(size_t(WinQueryWindowText(window, LONG(text.size()), text.data())));
   return text;
 }
 

@@ -156,5 +156,25 @@ TEST(ScanWindow, EachScanStartsAfreshAndALaterFailureKeepsOkUsable) {
       << log;
 }
 
+// The pane keeps every line of a scan longer than a multi-line edit's usual 4 KB.
+TEST(ScanWindow, ThePaneHoldsALargeScanWhole) {
+  testing_support::TempDir plugins;
+  constexpr int kModules = 60;
+  for (int i = 0; i < kModules; ++i)
+    std::filesystem::copy_file(Sample("WPSTREAM.DLL"),
+                               plugins.File("WPSTREAM" + std::to_string(100 + i) + ".DLL"));
+  ScanSetting setting;
+  setting.configuration.Dir = plugins.Path();
+  PluginList found;
+  SettingsContext context = setting.Context();
+  ScanWindow window(nullptr, OwnModuleHandle(), found, context);
+  Seen scanned;
+  RunScan(window, {Step::Click(kScan), Look(scanned), Step::Click(DID_OK)});
+  EXPECT_GT(scanned.output.size(), 4096u);
+  EXPECT_TRUE(scanned.output.starts_with("Quorvex directory=")) << scanned.output.substr(0, 80);
+  EXPECT_TRUE(scanned.output.ends_with("\n\n60 plug-ins found"))
+      << scanned.output.substr(scanned.output.size() - 80);
+}
+
 }  // namespace
 }  // namespace quorvex
