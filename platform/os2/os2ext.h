@@ -57,6 +57,12 @@ typedef ULONG (*Os2InitTermRoutine)(HMODULE hmod, ULONG flag);
 // Guards nest; only the thread that drives the plug-ins may use them.
 OS2API APIRET Os2RunGuarded(void (*routine)(void*), void* context, PULONG exceptionNumber);
 
+// Raises an exception as a fault would: the innermost guard returns ERROR_PROTECTION_VIOLATION
+// with this number; outside every guard the process ends. For code that stands in for foreign
+// code, such as a call forwarded to another process, to report that code's fault. The frames
+// between the guard and the caller are left by a jump: their destructors do not run.
+OS2API void Os2RaiseException(ULONG exceptionNumber);
+
 // The routine's frames are left by a jump when it faults: their destructors do not run.
 template <typename Callable>
 APIRET RunGuarded(Callable&& callable, PULONG exceptionNumber = nullptr) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <memory>
 
@@ -135,4 +136,11 @@ APIRET Os2RunGuarded(void (*routine)(void*), void* context, PULONG exceptionNumb
   }
   routine(context);
   return NO_ERROR;
+}
+
+void Os2RaiseException(ULONG exceptionNumber) {
+  GuardFrame* frame = t_innermost;
+  if (frame == nullptr) std::abort();
+  frame->exception = exceptionNumber;
+  siglongjmp(frame->jump, 1);
 }
