@@ -2,12 +2,13 @@
 
 #include "file_search.h"
 #include "os2/doscalls.h"
+#include "os2/os2ext.h"
 #include "pe_signature.h"
 #include "search_path.h"
 
 namespace pefind {
 
-void ScanDirectory(const std::string& pattern, FoundCount& count, lxinspect::ReportSink& sink) {
+void ScanDirectory(const std::string& pattern, FoundFiles& found, lxinspect::ReportSink& sink) {
   const std::string directory = pattern.substr(0, lxinspect::NamePosition(pattern));
   lxinspect::ForEachMatch(pattern, FILE_READONLY | FILE_ARCHIVED, [&](std::string_view name) {
     std::string path;
@@ -15,7 +16,10 @@ void ScanDirectory(const std::string& pattern, FoundCount& count, lxinspect::Rep
     path += directory;
     path += name;
     if (!FitsPathLimit(path) || !IsPeFile(path)) return;
-    ++count;
+    // Only PE files are asked for their identity: they are few among the files a search reads.
+    std::string identity = Os2FileIdentity(path);
+    if (!identity.empty() && !found.identities.insert(std::move(identity)).second) return;
+    ++found.count;
     sink.Line(path);
   });
 }

@@ -1,19 +1,30 @@
-// The search of a pattern through every sub-directory of its directory, at any depth.
+// The directories a pattern search scans: the pattern's own, and with /s every sub-directory of
+// it, at any depth.
 #pragma once
 
+#include <optional>
 #include <string>
-
-#include "found_count.h"
-#include "report_sink.h"
+#include <vector>
 
 namespace pefind {
 
-// Scans the pattern's file part in every sub-directory of the pattern's directory (for a
-// pattern without a directory part, of the current directory of the current drive): depth
-// first, each directory's sub-directories before its own files. The pattern's own directory is
-// left to the caller. Hidden and system directories are not entered, nor a sub-directory whose
-// pattern would exceed the system's path length, nor a directory link that leads back into a
-// directory the walk is inside. The walk keeps its own stack, so no tree is too deep for it.
-void WalkSubdirectories(const std::string& pattern, FoundCount& count, lxinspect::ReportSink& sink);
+struct SearchPlan {
+  struct Directory {
+    std::string part;                     // directory part, "" or ending with its separator
+    std::optional<std::string> location;  // the directory's identity; nothing when unknown
+  };
+  std::string filePart;  // the pattern's file part, used unchanged in every directory
+  // In the order they are scanned; the pattern's own directory part last.
+  std::vector<Directory> directories;
+};
+
+// With subdirectories, every sub-directory of the pattern's directory (for a pattern without a
+// directory part, of the current directory of the current drive) comes first: depth first,
+// each directory's sub-directories before the directory itself. Each real directory is taken
+// once, the first time the walk reaches it, however many directory links lead to it, so a walk
+// costs what the tree's real directories cost. Hidden and system directories are not entered,
+// nor a sub-directory whose pattern would exceed the system's path length. The walk keeps its
+// own stack, so no tree is too deep for it.
+SearchPlan PlanSearch(const std::string& pattern, bool subdirectories);
 
 }  // namespace pefind
