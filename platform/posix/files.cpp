@@ -18,6 +18,7 @@
 #include "find.h"
 #include "host_paths.h"
 #include "os2/doscalls.h"
+#include "share_locks.h"
 
 namespace os2files {
 namespace {
@@ -81,6 +82,8 @@ struct OpenFile {
   bool shortReadEnds = false;
   // Reads, writes and moves of the file pointer, one at a time, keep position true.
   std::mutex io;
+  // Keeps the handle's share mode known to other processes.
+  ShareLock shareLock;
   // The file pointer of a regular file, kept so that moving it where it already is needs no
   // host call; -1 where it is not kept.
   off_t position = -1;
@@ -269,8 +272,9 @@ APIRET RefusedAccess(const struct stat& info, ULONG access, bool replace) {
 
 // A handle's record of an open descriptor, described by opened.
 std::shared_ptr<OpenFile> OpenedFile(int descriptor, const struct stat& opened, ULONG access,
-                                     ULONG share) {
+                                     ULONG share, ShareLock shareLock) {
   auto file = std::make_shared<OpenFile>(descriptor, true, access, share);
+  file->shareLock = std::move(shareLock);
   file->shared = true;
   file->identified = true;
   file->device = opened.st_dev;
@@ -345,6 +349,10 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
         file->sizeWhenOpened = found->size;
         file->shortReadEnds = found->shortReadEnds;
         file->position = 0;
+        if (APIRET refused = ShareLock::Take(file->descriptor, access, share, &file->shareLock);
+            refused != NO_ERROR) {
+          return refused;
+        }
         return AddOpenFile(std::move(file), written.path, false, FILE_EXISTED, phf, pulAction);
       }
     }
@@ -355,12 +363,14 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
       struct stat opened;
       APIRET refused = fstat(descriptor, &opened) != 0 ? ErrorFromErrno(errno)
                                                        : RefusedAccess(opened, access, false);
+      ShareLock shareLock;
+      if (refused == NO_ERROR) refused = ShareLock::Take(descriptor, access, share, &shareLock);
       if (refused != NO_ERROR) {
         close(descriptor);
         return refused;
       }
-      return AddOpenFile(OpenedFile(descriptor, opened, access, share), written.path, false,
-                         FILE_EXISTED, phf, pulAction);
+      return AddOpenFile(OpenedFile(descriptor, opened, access, share, std::move(shareLock)),
+                         written.path, false, FILE_EXISTED, phf, pulAction);
     }
   }
 
@@ -370,6 +380,7 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
 
   struct stat existing;
   int descriptor = -1;
+  ShareLock shareLock;
   ULONG action = 0;
   bool created = false;
   if (stat(host.c_str(), &existing) == 0) {
@@ -387,6 +398,12 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
     int flags = replace && S_ISREG(existing.st_mode) ? O_RDWR : HostAccessFlags(access);
     descriptor = OpenDescriptor(host, flags | extraFlags);
     if (descriptor < 0) return ErrorFromErrno(errno);
+    // Another process's handle must be asked before the old contents go.
+    if (APIRET refused = ShareLock::Take(descriptor, access, share, &shareLock);
+        refused != NO_ERROR) {
+      close(descriptor);
+      return refused;
+    }
     action = replace ? FILE_TRUNCATED : FILE_EXISTED;
     if (replace) {
       if (APIRET error = PrepareNewContents(descriptor, cbFile, ulAttribute); error != NO_ERROR) {
@@ -409,6 +426,12 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
     }
     created = true;
     action = FILE_CREATED;
+    if (APIRET refused = ShareLock::Take(descriptor, access, share, &shareLock);
+        refused != NO_ERROR) {
+      close(descriptor);
+      unlink(host.c_str());
+      return refused;
+    }
     if (APIRET failure = PrepareNewContents(descriptor, cbFile, ulAttribute); failure != NO_ERROR) {
       close(descriptor);
       unlink(host.c_str());
@@ -422,8 +445,8 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
     if (created) unlink(host.c_str());
     return ErrorFromErrno(error);
   }
-  return AddOpenFile(OpenedFile(descriptor, opened, access, share), host, created, action, phf,
-                     pulAction);
+  return AddOpenFile(OpenedFile(descriptor, opened, access, share, std::move(shareLock)), host,
+                     created, action, phf, pulAction);
 }
 
 OS2API APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual) {
