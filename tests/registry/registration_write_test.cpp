@@ -106,11 +106,49 @@ TEST_F(RegistrationWriteTest, NoFileIsCreatedWhereThereIsNoDirectory) {
   EXPECT_EQ(FileNames(directory.Path()), std::vector<std::string>{"QUORVEX.REG"});
 }
 
-TEST_F(RegistrationWriteTest, ALeftoverTemporaryFileIsReplaced) {
-  directory.Write("QUORVEX.$$$", "left over by a write that never finished");
+// Writers that died left their temporary files: begun, empty, or complete but never moved.
+TEST_F(RegistrationWriteTest, LeftoverTemporaryFilesGoWithTheNextWrite) {
+  std::string begun = FileBytes({}, FullRecords(3));
+  begun.resize(begun.size() / 2);
+  directory.Write("QUORVEX.$$$", begun);  // the name older versions used
+  directory.Write("QUORVEX.$00", "");
+  directory.Write("quorvex.$7z", FileBytes({}, FullRecords(1)));
   ASSERT_TRUE(WriteRegistration(Path(), ManyRecords(2)));
   EXPECT_EQ(FileNames(directory.Path()), std::vector<std::string>{"QUORVEX.REG"});
   EXPECT_EQ(directory.Read("QUORVEX.REG"), FileBytes({}, {FullRecord("0"), FullRecord("1")}));
+}
+
+// Files a writer did not make are neither overwritten nor removed, whatever their names.
+TEST_F(RegistrationWriteTest, AUsersOwnFilesBesideItStay) {
+  const std::vector<std::string> own = {"QUORVEX.$$$", "QUORVEX.$00", "QUORVEX.$01", "QUORVEX.BAK",
+                                        "QUORVEX.LK$"};
+  for (const std::string& name : own) directory.Write(name, "the user's own " + name);
+  ASSERT_TRUE(WriteRegistration(Path(), ManyRecords(1)));
+  EXPECT_EQ(directory.Read("QUORVEX.REG"), FileBytes({}, {FullRecord("0")}));
+  for (const std::string& name : own) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(directory.Read(name), "the user's own " + name);
+  }
+  EXPECT_EQ(FileNames(directory.Path()).size(), own.size() + 1);
+}
+
+// Replaced where the link points, so the link and the other files of its directory stay.
+TEST_F(RegistrationWriteTest, ALinkedFileIsReplacedAtItsTarget) {
+  TempDir elsewhere;
+  elsewhere.Write("REAL.REG", previous);
+  std::filesystem::remove(Path());
+  std::filesystem::create_symlink(elsewhere.File("REAL.REG"), Path());
+  ASSERT_TRUE(WriteRegistration(Path(), ManyRecords(1)));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path()));
+  EXPECT_EQ(elsewhere.Read("REAL.REG"), FileBytes({}, {FullRecord("0")}));
+  EXPECT_EQ(FileNames(elsewhere.Path()), std::vector<std::string>{"REAL.REG"});
+  EXPECT_EQ(FileNames(directory.Path()), std::vector<std::string>{"QUORVEX.REG"});
+
+  // A link to a file that is not there yet makes it.
+  std::filesystem::remove(elsewhere.File("REAL.REG"));
+  ASSERT_TRUE(WriteRegistration(Path(), ManyRecords(2)));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path()));
+  EXPECT_EQ(elsewhere.Read("REAL.REG"), FileBytes({}, {FullRecord("0"), FullRecord("1")}));
 }
 
 TEST_F(RegistrationWriteTest, TheTemporaryNameNeverIsTheTarget) {
