@@ -4,10 +4,10 @@
 
 #include "about_page.h"
 #include "info_page.h"
-#include "message.h"
 #include "os2/pmgpi.h"
 #include "plugin_application.h"
 #include "plugins_page.h"
+#include "registration_guard.h"
 #include "resources/settings_dialog_ids.h"
 
 namespace quorvex {
@@ -16,7 +16,6 @@ namespace {
 constexpr USHORT kPageStyle = BKA_MAJOR | BKA_AUTOPAGESIZE | BKA_STATUSTEXTON;
 constexpr LONG kTabPadding = 8;
 constexpr LONG kNotebookMargin = 10;
-constexpr std::string_view kWriteFailed = "Can't write QUORVEX.REG!";
 
 SWP Place(HWND window) {
   SWP place{};
@@ -177,6 +176,7 @@ void SettingsDialog::ResizeNotebook(LONG widthChange, LONG heightChange) {
 void OpenSettingsDialog(PluginApplication& application, WindowObject& parent, int startPage,
                         const std::optional<std::string>& font, const SettingsContext& context) {
   RegistrationStore& registration = context.registration;
+  PrepareRegistrationForDialog(context);
   SizeMemory size = MakeSizeMemory(context.configuration, registration.Settings());
   PluginList plugins;
   plugins.reserve(10);
@@ -198,11 +198,7 @@ void OpenSettingsDialog(PluginApplication& application, WindowObject& parent, in
     registration.Settings().SettingsW = size.Width;
     registration.Settings().SettingsH = size.Height;
   }
-  // The changes are live now; that they will not survive the session must not go unsaid.
-  if (registration.RegistrationPath() && !registration.SaveRegistration()) {
-    context.log.WriteLine(kWriteFailed);
-    ShowMessage(kMessageTitle, kWriteFailed);
-  }
+  SaveAcceptedRegistration(context);
 }
 
 }  // namespace quorvex
