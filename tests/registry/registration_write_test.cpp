@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "os2/doscalls.h"
 #include "record_fixtures.h"
 #include "registration_bytes.h"
 #include "registration_file.h"
@@ -116,6 +117,43 @@ TEST_F(RegistrationWriteTest, LeftoverTemporaryFilesGoWithTheNextWrite) {
   ASSERT_TRUE(WriteRegistration(Path(), ManyRecords(2)));
   EXPECT_EQ(FileNames(directory.Path()), std::vector<std::string>{"QUORVEX.REG"});
   EXPECT_EQ(directory.Read("QUORVEX.REG"), FileBytes({}, {FullRecord("0"), FullRecord("1")}));
+}
+
+// A temporary file that a live writer in another program holds is its own, not a dead one's.
+TEST_F(RegistrationWriteTest, ALiveWritersTemporaryFileStays) {
+  std::string begun = FileBytes({}, FullRecords(1)).substr(0, 100);
+  directory.Write("QUORVEX.$05", begun);
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  pid_t writer = fork();
+  ASSERT_NE(writer, -1);
+  if (writer == 0) {
+    close(ready[0]);
+    close(release[1]);
+    HFILE file = 0;
+    ULONG action = 0;
+    char held = DosOpen(directory.File("QUORVEX.$05").c_str(), &file, &action, 0, FILE_NORMAL,
+                        OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                        OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE, nullptr) == NO_ERROR
+                    ? 'y'
+                    : 'n';
+    (void)!write(ready[1], &held, 1);
+    (void)!read(release[0], &held, 1);
+    _exit(0);
+  }
+  close(ready[1]);
+  close(release[0]);
+  char held = 'n';
+  ASSERT_EQ(read(ready[0], &held, 1), 1);
+  EXPECT_EQ(held, 'y');
+  EXPECT_TRUE(WriteRegistration(Path(), ManyRecords(1)));
+  EXPECT_EQ(directory.Read("QUORVEX.$05"), begun);
+  close(release[1]);
+  waitpid(writer, nullptr, 0);
+  EXPECT_TRUE(WriteRegistration(Path(), ManyRecords(1)));
+  EXPECT_EQ(FileNames(directory.Path()), std::vector<std::string>{"QUORVEX.REG"})
+      << "once that writer is gone, its file goes with the next write";
 }
 
 // Files a writer did not make are neither overwritten nor removed, whatever their names.

@@ -152,5 +152,32 @@ TEST(RegistrationGuard, OkOverAFileDravinelWroteMeanwhileAsksFirst) {
   }
 }
 
+// Dravinel run on a relative directory from elsewhere stores paths that Quorvex finds and shows
+// below its own directory.
+TEST(RegistrationGuard, ModulesRegisteredByDravinelShowBelowQuorvexsDirectory) {
+  QuorvexLibrary library(kPluginDirectoryCfg);
+  PluginDirectory plugins(library, {});
+  std::filesystem::copy_file(std::string(QUORVEX_BIN_DIR) + "/WPSTREAM.DLL",
+                             plugins.Path() + "/WPSTREAM.DLL");
+  std::filesystem::path directory = library.Copy().Directory().Path();
+  std::string command = "cd " + directory.parent_path().string() + " && " + DRAVINEL_PATH + " " +
+                        directory.filename().string() + " >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  PageWindow page;
+  Embed embed(library, page.Handle(), 200, 40);
+  std::string file;
+  ASSERT_TRUE(
+      RunSettings(embed, Command::kSettingsButton,
+                  {Step::Do("to Info", [](HWND dialog) { Os2Select(NotebookOf(dialog), 1); }),
+                   Step::Do("look",
+                            [&](HWND dialog) {
+                              char text[300] = "";
+                              WinQueryWindowText(PageControl(dialog, 111), sizeof text, text);
+                              file = text;
+                            }),
+                   Step::Click(DID_CANCEL)}));
+  EXPECT_EQ(file, "WIN32\\WPSTREAM.DLL");
+}
+
 }  // namespace
 }  // namespace settings_ui_test
