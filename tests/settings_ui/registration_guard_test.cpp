@@ -169,12 +169,7 @@ TEST(RegistrationGuard, ModulesRegisteredByDravinelShowBelowQuorvexsDirectory) {
   ASSERT_TRUE(
       RunSettings(embed, Command::kSettingsButton,
                   {Step::Do("to Info", [](HWND dialog) { Os2Select(NotebookOf(dialog), 1); }),
-                   Step::Do("look",
-                            [&](HWND dialog) {
-                              char text[300] = "";
-                              WinQueryWindowText(PageControl(dialog, 111), sizeof text, text);
-                              file = text;
-                            }),
+                   Step::Do("look", [&](HWND dialog) { file = Text(PageControl(dialog, 111)); }),
                    Step::Click(DID_CANCEL)}));
   EXPECT_EQ(file, "WIN32\\WPSTREAM.DLL");
 }
