@@ -1,6 +1,5 @@
 #include "file_replacement.h"
 
-#include <array>
 #include <string_view>
 #include <vector>
 
@@ -12,8 +11,6 @@ namespace {
 
 constexpr unsigned long kTurnStep = 20;
 constexpr std::string_view kDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-// A temporary file begins as every registration file does; an older writer's may still be empty.
-constexpr std::string_view kTemporaryMark = "Quorvex Plug-in Registration File";
 
 // path without the extension of its file name.
 std::string Stem(std::string_view path) {
@@ -56,16 +53,16 @@ std::vector<std::string> MatchingNames(const std::string& pattern) {
 }
 
 // True when the file at path is a temporary file no live writer holds: nobody has it open, and
-// it is empty or begins as a registration file does, so a user's own file is never taken.
-bool IsDeadWritersFile(const std::string& path) {
+// it is empty or begins with the format's mark, so a user's own file is never taken.
+bool IsDeadWritersFile(const std::string& path, std::string_view mark) {
   FileHandle file;
   if (file.Open(path.c_str(), OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
                 OPEN_ACCESS_READONLY | OPEN_SHARE_DENYREADWRITE) != NO_ERROR)
     return false;
-  std::array<char, kTemporaryMark.size()> start{};
+  std::string start(mark.size(), '\0');
   ULONG got = 0;
   if (DosRead(file.Get(), start.data(), ULONG(start.size()), &got) != NO_ERROR) return false;
-  return got == 0 || std::string_view(start.data(), got) == kTemporaryMark;
+  return got == 0 || (got == mark.size() && start == mark);
 }
 
 }  // namespace
@@ -81,8 +78,10 @@ APIRET OpenWaitingForTurn(FileHandle& file, const std::string& path, unsigned lo
   return result;
 }
 
-std::optional<FileReplacement> FileReplacement::Begin(const std::string& path) {
+std::optional<FileReplacement> FileReplacement::Begin(const std::string& path,
+                                                      std::string_view mark) {
   FileReplacement replacement;
+  replacement.mark_ = mark;
   replacement.target_ = Os2LinkTarget(path);
   // Held as a reader of the registration file holds it, so writers and readers take turns. A
   // file that is not there yet has nothing to hold: the move below is the whole replacement.
@@ -135,7 +134,7 @@ void FileReplacement::RemoveDeadWritersFiles() const {
     std::string path = directory ? JoinPath(*directory, name) : name;
     // The target itself may be named like a temporary file.
     if (EqualIgnoringCase(path, target_)) continue;
-    if (IsDeadWritersFile(path)) DosDelete(path.c_str());
+    if (IsDeadWritersFile(path, mark_)) DosDelete(path.c_str());
   }
 }
 

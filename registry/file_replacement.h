@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "os2/handles.h"
 
@@ -15,11 +17,19 @@ class FileReplacement {
   // Waits a moment for another writer or reader of path to finish, then creates the temporary
   // file. A path that is a symbolic link is replaced at its target, so the link stays. None when
   // the other one does not finish in time, the old file may not be replaced (read-only, a
-  // directory) or no temporary file can be made.
-  static std::optional<FileReplacement> Begin(const std::string& path);
+  // directory) or no temporary file can be made. Every file of the format begins with mark (a
+  // constant that outlives the replacement): a
+  // temporary file that is empty or begins so is known as a dead writer's.
+  static std::optional<FileReplacement> Begin(const std::string& path, std::string_view mark);
 
-  FileReplacement(FileReplacement&&) = default;
-  FileReplacement& operator=(FileReplacement&&) = default;
+  FileReplacement(FileReplacement&& other) noexcept
+      : target_(std::move(other.target_)),
+        temporaryPath_(std::move(other.temporaryPath_)),
+        mark_(other.mark_),
+        held_(std::move(other.held_)),
+        temporary_(std::move(other.temporary_)),
+        done_(std::exchange(other.done_, true)) {}
+  FileReplacement& operator=(FileReplacement&&) = delete;
   // Unless committed, the temporary file goes and the old file stays.
   ~FileReplacement();
 
@@ -36,6 +46,7 @@ class FileReplacement {
 
   std::string target_;
   std::string temporaryPath_;
+  std::string_view mark_;
   FileHandle held_;
   FileHandle temporary_;
   bool done_ = false;

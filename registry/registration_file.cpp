@@ -83,7 +83,7 @@ std::optional<Header> ParseHeader(std::span<const uint8_t, kHeaderSize> bytes) {
 bool WriteRegistration(const std::string& path, const PluginList& list,
                        const LoaderSettings& settings) {
   if (path.empty() || list.size() > size_t(INT32_MAX)) return false;
-  std::optional<FileReplacement> replacement = FileReplacement::Begin(path);
+  std::optional<FileReplacement> replacement = FileReplacement::Begin(path, kSignature);
   if (!replacement) return false;
   RegistrationWriter writer(replacement->File());
   WriteHeader(writer, int32_t(list.size()), settings);
