@@ -18,8 +18,8 @@ class FileReplacement {
   // file. A path that is a symbolic link is replaced at its target, so the link stays. None when
   // the other one does not finish in time, the old file may not be replaced (read-only, a
   // directory) or no temporary file can be made. Every file of the format begins with mark (a
-  // constant that outlives the replacement): a
-  // temporary file that is empty or begins so is known as a dead writer's.
+  // constant that outlives the replacement): a temporary file that is empty or begins so is
+  // known as a dead writer's.
   static std::optional<FileReplacement> Begin(const std::string& path, std::string_view mark);
 
   FileReplacement(FileReplacement&& other) noexcept
