@@ -103,9 +103,12 @@ TEST(RegistrationWritersTest, TwoWritersNeverLeaveATornFileOrAFalseSuccess) {
   pid_t reader = Spawn(readerPipe, [&](FILE* out) {
     for (int read = 0; read < 2 * kRounds; ++read) {
       PluginList list;
-      bool whole = ReadRegistration(path, list, nullptr);
-      std::string tag = whole ? WholeWriteIn(list) : "";
-      std::fprintf(out, "%s\n", !whole ? "unreadable" : tag.empty() ? "torn" : tag.c_str());
+      RegistrationReadResult result = ReadRegistrationFile(path, list, nullptr);
+      std::string tag = WholeWriteIn(list);
+      // Only a file kept busy by the writers may go unread; a damaged one is torn.
+      if (result == RegistrationReadResult::kCannotOpen) tag = "busy";
+      if (result != RegistrationReadResult::kRead && tag != "busy") tag = "torn";
+      std::fprintf(out, "%s\n", tag.empty() ? "torn" : tag.c_str());
       std::fflush(out);
     }
   });
@@ -135,7 +138,7 @@ TEST(RegistrationWritersTest, TwoWritersNeverLeaveATornFileOrAFalseSuccess) {
     SCOPED_TRACE(tag);
     // A reader may wait in vain while writers keep the file busy, but never sees a torn file
     // or one whose writer said it failed.
-    if (tag == "unreadable") continue;
+    if (tag == "busy") continue;
     EXPECT_TRUE(succeeded.count(tag) == 1);
   }
   PluginList final;
