@@ -234,6 +234,10 @@ int HostAccessFlags(ULONG access) {
   }
 }
 
+bool IsReadable(int hostFlags) {
+  return (hostFlags & O_ACCMODE) != O_WRONLY;
+}
+
 // Makes a descriptor's file cbFile bytes long and gives it the attributes asked for.
 APIRET PrepareNewContents(int descriptor, ULONG cbFile, ULONG attributes) {
   struct stat info;
@@ -349,7 +353,8 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
         file->sizeWhenOpened = found->size;
         file->shortReadEnds = found->shortReadEnds;
         file->position = 0;
-        if (APIRET refused = ShareLock::Take(file->descriptor, access, share, &file->shareLock);
+        if (APIRET refused =
+                ShareLock::Take(file->descriptor, true, access, share, &file->shareLock);
             refused != NO_ERROR) {
           return refused;
         }
@@ -364,7 +369,10 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
       APIRET refused = fstat(descriptor, &opened) != 0 ? ErrorFromErrno(errno)
                                                        : RefusedAccess(opened, access, false);
       ShareLock shareLock;
-      if (refused == NO_ERROR) refused = ShareLock::Take(descriptor, access, share, &shareLock);
+      if (refused == NO_ERROR && S_ISREG(opened.st_mode)) {
+        refused = ShareLock::Take(descriptor, IsReadable(HostAccessFlags(access)), access, share,
+                                  &shareLock);
+      }
       if (refused != NO_ERROR) {
         close(descriptor);
         return refused;
@@ -399,7 +407,9 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
     descriptor = OpenDescriptor(host, flags | extraFlags);
     if (descriptor < 0) return ErrorFromErrno(errno);
     // Another process's handle must be asked before the old contents go.
-    if (APIRET refused = ShareLock::Take(descriptor, access, share, &shareLock);
+    if (APIRET refused = S_ISREG(existing.st_mode) ? ShareLock::Take(descriptor, IsReadable(flags),
+                                                                     access, share, &shareLock)
+                                                   : NO_ERROR;
         refused != NO_ERROR) {
       close(descriptor);
       return refused;
@@ -426,7 +436,7 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
     }
     created = true;
     action = FILE_CREATED;
-    if (APIRET refused = ShareLock::Take(descriptor, access, share, &shareLock);
+    if (APIRET refused = ShareLock::Take(descriptor, true, access, share, &shareLock);
         refused != NO_ERROR) {
       close(descriptor);
       unlink(host.c_str());

@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,49 +14,37 @@ namespace {
 
 // One byte per fact, held as a shared lock by every handle for which it is true.
 constexpr off_t kShareBase = INT64_MAX - 64;
-constexpr off_t kReads = kShareBase;
-constexpr off_t kWrites = kShareBase + 1;
-constexpr off_t kDeniesRead = kShareBase + 2;
-constexpr off_t kDeniesWrite = kShareBase + 3;
+constexpr unsigned kReads = 1u << 0;
+constexpr unsigned kWrites = 1u << 1;
+constexpr unsigned kDeniesRead = 1u << 2;
+constexpr unsigned kDeniesWrite = 1u << 3;
+constexpr unsigned kFactCount = 4;
 
-bool DeniesRead(ULONG share) {
-  return share == OPEN_SHARE_DENYREADWRITE || share == OPEN_SHARE_DENYREAD;
-}
-bool DeniesWrite(ULONG share) {
-  return share == OPEN_SHARE_DENYREADWRITE || share == OPEN_SHARE_DENYWRITE;
-}
-
-bool HoldByte(int descriptor, off_t offset) {
-  struct flock lock = {};
-  lock.l_type = F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = offset;
-  lock.l_len = 1;
-  int result;
-  do {
-    result = fcntl(descriptor, F_OFD_SETLK, &lock);
-  } while (result != 0 && errno == EINTR);
-  return result == 0;
-}
-
-// True when an open file description other than descriptor's holds the byte.
-bool HeldElsewhere(int descriptor, off_t offset) {
-  struct flock lock = {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = offset;
-  lock.l_len = 1;
-  return fcntl(descriptor, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-}
-
-// A descriptor that may hold read locks on the file of descriptor: itself when it reads, else a
-// new read-only one of the same file (-1 when the file may not be read).
-int ReadableDescriptor(int descriptor, bool* own) {
-  int flags = fcntl(descriptor, F_GETFL);
-  *own = flags >= 0 && (flags & O_ACCMODE) != O_WRONLY;
-  if (*own) return descriptor;
-  std::string self = "/proc/self/fd/" + std::to_string(descriptor);
-  return open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+// Holds (F_OFD_SETLK with F_RDLCK) or asks about (F_OFD_GETLK with F_WRLCK) the bytes of facts,
+// one host call per run of neighbouring bytes. Asking is true when another open file description
+// holds any of them.
+bool OnFacts(int descriptor, unsigned facts, bool hold) {
+  for (unsigned first = 0; first < kFactCount;) {
+    if ((facts & (1u << first)) == 0) {
+      ++first;
+      continue;
+    }
+    unsigned end = first;
+    while (end < kFactCount && (facts & (1u << end)) != 0) ++end;
+    struct flock lock = {};
+    lock.l_type = hold ? F_RDLCK : F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kShareBase + off_t(first);
+    lock.l_len = off_t(end - first);
+    int result;
+    do {
+      result = fcntl(descriptor, hold ? F_OFD_SETLK : F_OFD_GETLK, &lock);
+    } while (result != 0 && errno == EINTR);
+    if (hold && result != 0) return false;
+    if (!hold && result == 0 && lock.l_type != F_UNLCK) return true;
+    first = end;
+  }
+  return hold;
 }
 
 }  // namespace
@@ -74,29 +61,33 @@ ShareLock::~ShareLock() {
   if (descriptor_ >= 0) close(descriptor_);
 }
 
-APIRET ShareLock::Take(int descriptor, ULONG access, ULONG share, ShareLock* lock) {
-  struct stat info;
-  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) return NO_ERROR;
-  bool own = false;
-  int holder = ReadableDescriptor(descriptor, &own);
-  // A file this process may only write keeps its share mode inside the process.
-  if (holder < 0) return NO_ERROR;
+APIRET ShareLock::Take(int descriptor, bool readable, ULONG access, ULONG share, ShareLock* lock) {
   ShareLock taken;
-  if (!own) taken.descriptor_ = holder;
-  bool reads = access != OPEN_ACCESS_WRITEONLY;
-  bool writes = access != OPEN_ACCESS_READONLY;
-  bool held = (!reads || HoldByte(holder, kReads)) && (!writes || HoldByte(holder, kWrites)) &&
-              (!DeniesRead(share) || HoldByte(holder, kDeniesRead)) &&
-              (!DeniesWrite(share) || HoldByte(holder, kDeniesWrite));
-  // A file system without locks keeps share modes inside the process.
-  if (!held) return NO_ERROR;
-  if ((reads && HeldElsewhere(holder, kDeniesRead)) ||
-      (writes && HeldElsewhere(holder, kDeniesWrite)) ||
-      (DeniesRead(share) && HeldElsewhere(holder, kReads)) ||
-      (DeniesWrite(share) && HeldElsewhere(holder, kWrites))) {
-    // The caller closes descriptor, which drops what it announced.
-    return ERROR_SHARING_VIOLATION;
+  int holder = descriptor;
+  if (!readable) {
+    std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    holder = open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // A file this process may only write keeps its share mode inside the process.
+    if (holder < 0) return NO_ERROR;
+    taken.descriptor_ = holder;
   }
+  bool deniesRead = share == OPEN_SHARE_DENYREADWRITE || share == OPEN_SHARE_DENYREAD;
+  bool deniesWrite = share == OPEN_SHARE_DENYREADWRITE || share == OPEN_SHARE_DENYWRITE;
+  unsigned facts = (access != OPEN_ACCESS_WRITEONLY ? kReads : 0) |
+                   (access != OPEN_ACCESS_READONLY ? kWrites : 0) | (deniesRead ? kDeniesRead : 0) |
+                   (deniesWrite ? kDeniesWrite : 0);
+  // What another handle must not hold for this one to open: the denial of what this one does,
+  // and what this one denies.
+  unsigned clashes = ((facts & kReads) ? kDeniesRead : 0) | ((facts & kWrites) ? kDeniesWrite : 0) |
+                     (deniesRead ? kReads : 0) | (deniesWrite ? kWrites : 0);
+  // A handle that only reads and denies nothing is not announced: a directory scan opens
+  // thousands of files so, and one host call each instead of two keeps it near a bare read.
+  // Only an open of another program that denies reading misses such a reader.
+  if (facts == kReads) facts = 0;
+  // A file system without locks keeps share modes inside the process.
+  if (!OnFacts(holder, facts, true)) return NO_ERROR;
+  // The caller closes descriptor on a refusal, which drops what it announced.
+  if (OnFacts(holder, clashes, false)) return ERROR_SHARING_VIOLATION;
   *lock = std::move(taken);
   return NO_ERROR;
 }

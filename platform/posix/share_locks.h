@@ -18,11 +18,13 @@ class ShareLock {
   ShareLock& operator=(const ShareLock&) = delete;
   ~ShareLock();
 
-  // Announces access and share mode on the file of descriptor (a regular file), then refuses
-  // with ERROR_SHARING_VIOLATION when a handle of another process excludes this one. The
-  // announcement goes before the check, so two opens racing each other cannot both pass. The
-  // locks are released when the file's descriptors are closed (and the lock with them).
-  static APIRET Take(int descriptor, ULONG access, ULONG share, ShareLock* lock);
+  // Announces access and share mode on the regular file of descriptor (readable: opened for
+  // reading), then refuses with ERROR_SHARING_VIOLATION when a handle of another process excludes
+  // this one. The announcement goes before the check, so two opens racing each other cannot both
+  // pass. A handle that only reads and denies nothing is not announced (it is still refused
+  // where reading is denied), so another program that denies reading does not see it. The locks
+  // are released when the file's descriptors are closed (and the lock with them).
+  static APIRET Take(int descriptor, bool readable, ULONG access, ULONG share, ShareLock* lock);
 
  private:
   // A read-only descriptor of the file, kept where the handle's own cannot hold read locks.
