@@ -270,6 +270,11 @@ void MimeTypeEditor::OnDown(MessageRecord&) {
 
 void MimeTypeEditor::OnOk(MessageRecord&) {
   if (!Commit()) return;
+  // A record without a MIME type is no longer valid: it could never be served or edited again.
+  if (Count() == 0) {
+    Invalid("A plug-in needs at least one MIME type!");
+    return;
+  }
   record_.SetMIMETypeList(std::move(columns_[kType].list));
   record_.SetFileOpenNameList(std::move(columns_[kName].list));
   record_.SetFileExtentsList(std::move(columns_[kExtents].list));

@@ -216,3 +216,4 @@ OS2API APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf
 OS2API APIRET DosEnterCritSec(void);
 OS2API APIRET DosExitCritSec(void);
 OS2API APIRET DosBeep(ULONG freq, ULONG dur);
+OS2API APIRET DosSleep(ULONG msec);

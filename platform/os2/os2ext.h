@@ -85,6 +85,9 @@ APIRET RunGuarded(Callable&& callable, PULONG exceptionNumber = nullptr) {
 __attribute__((visibility("default"))) std::string Os2HostPath(const std::string& os2Path);
 // OS/2 path of a host file name: "C:\..." under a mapped drive, else the host path unchanged.
 __attribute__((visibility("default"))) std::string Os2PathFromHost(const std::string& hostPath);
+// The OS/2 path of the file that a name finally refers to when it is a symbolic link (followed
+// link by link, also to a target that does not exist yet); the name itself otherwise.
+__attribute__((visibility("default"))) std::string Os2LinkTarget(const std::string& os2Path);
 // A text that is the same for every name of one file or directory (links, drives and letter case
 // make many) and differs between files. Empty when the path cannot be reached.
 __attribute__((visibility("default"))) std::string Os2FileIdentity(const std::string& os2Path);

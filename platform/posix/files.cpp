@@ -18,6 +18,7 @@
 #include "find.h"
 #include "host_paths.h"
 #include "os2/doscalls.h"
+#include "share_locks.h"
 
 namespace os2files {
 namespace {
@@ -81,6 +82,8 @@ struct OpenFile {
   bool shortReadEnds = false;
   // Reads, writes and moves of the file pointer, one at a time, keep position true.
   std::mutex io;
+  // Keeps the handle's share mode known to other processes.
+  ShareLock shareLock;
   // The file pointer of a regular file, kept so that moving it where it already is needs no
   // host call; -1 where it is not kept.
   off_t position = -1;
@@ -245,6 +248,10 @@ int HostAccessFlags(ULONG access) {
   }
 }
 
+bool IsReadable(int hostFlags) {
+  return (hostFlags & O_ACCMODE) != O_WRONLY;
+}
+
 // Makes a descriptor's file cbFile bytes long and gives it the attributes asked for.
 APIRET PrepareNewContents(int descriptor, ULONG cbFile, ULONG attributes) {
   struct stat info;
@@ -283,8 +290,9 @@ APIRET RefusedAccess(const struct stat& info, ULONG access, bool replace) {
 
 // A handle's record of an open descriptor, described by opened.
 std::shared_ptr<OpenFile> OpenedFile(int descriptor, const struct stat& opened, ULONG access,
-                                     ULONG share) {
+                                     ULONG share, ShareLock shareLock) {
   auto file = std::make_shared<OpenFile>(descriptor, true, access, share);
+  file->shareLock = std::move(shareLock);
   file->shared = true;
   file->identified = true;
   file->device = opened.st_dev;
@@ -359,6 +367,11 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
         file->sizeWhenOpened = found->size;
         file->shortReadEnds = found->shortReadEnds;
         file->position = 0;
+        if (APIRET refused =
+                ShareLock::Take(file->descriptor, true, access, share, &file->shareLock);
+            refused != NO_ERROR) {
+          return refused;
+        }
         return AddOpenFile(std::move(file), written.path, false, FILE_EXISTED, phf, pulAction);
       }
     }
@@ -369,12 +382,17 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
       APIRET refused = fstat(descriptor, &opened) != 0 ? ErrorFromErrno(errno)
                                                        : RefusedAccess(opened, access, false);
       if (refused == NO_ERROR) refused = RestoreWaitingIo(descriptor, opened, flags);
+      ShareLock shareLock;
+      if (refused == NO_ERROR && S_ISREG(opened.st_mode)) {
+        refused = ShareLock::Take(descriptor, IsReadable(HostAccessFlags(access)), access, share,
+                                  &shareLock);
+      }
       if (refused != NO_ERROR) {
         close(descriptor);
         return refused;
       }
-      return AddOpenFile(OpenedFile(descriptor, opened, access, share), written.path, false,
-                         FILE_EXISTED, phf, pulAction);
+      return AddOpenFile(OpenedFile(descriptor, opened, access, share, std::move(shareLock)),
+                         written.path, false, FILE_EXISTED, phf, pulAction);
     }
   }
 
@@ -384,6 +402,7 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
 
   struct stat existing;
   int descriptor = -1;
+  ShareLock shareLock;
   ULONG action = 0;
   bool created = false;
   if (stat(host.c_str(), &existing) == 0) {
@@ -405,6 +424,14 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
     if (APIRET error = RestoreWaitingIo(descriptor, existing, flags); error != NO_ERROR) {
       close(descriptor);
       return error;
+    }
+    // Another process's handle must be asked before the old contents go.
+    if (APIRET refused = S_ISREG(existing.st_mode) ? ShareLock::Take(descriptor, IsReadable(flags),
+                                                                     access, share, &shareLock)
+                                                   : NO_ERROR;
+        refused != NO_ERROR) {
+      close(descriptor);
+      return refused;
     }
     action = replace ? FILE_TRUNCATED : FILE_EXISTED;
     if (replace) {
@@ -428,6 +455,12 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
     }
     created = true;
     action = FILE_CREATED;
+    if (APIRET refused = ShareLock::Take(descriptor, true, access, share, &shareLock);
+        refused != NO_ERROR) {
+      close(descriptor);
+      unlink(host.c_str());
+      return refused;
+    }
     if (APIRET failure = PrepareNewContents(descriptor, cbFile, ulAttribute); failure != NO_ERROR) {
       close(descriptor);
       unlink(host.c_str());
@@ -441,8 +474,8 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
     if (created) unlink(host.c_str());
     return ErrorFromErrno(error);
   }
-  return AddOpenFile(OpenedFile(descriptor, opened, access, share), host, created, action, phf,
-                     pulAction);
+  return AddOpenFile(OpenedFile(descriptor, opened, access, share, std::move(shareLock)), host,
+                     created, action, phf, pulAction);
 }
 
 OS2API APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual) {
