@@ -55,6 +55,7 @@ void InfoPage::AttachControls() {
     if (id == ID_INFO_TYPES) {
       auto types = std::make_unique<ComboBox>(this, Attributes{0, id});
       types->Attach();
+      types->SetTextLimit(kFieldLimit);
       types_ = Adopt(std::move(types));
       continue;
     }
@@ -94,11 +95,7 @@ bool InfoPage::CanEnter() {
     Field(ID_INFO_TYPE_EXTENTS)->Enable();
     FillTypes(*record);
   } else {
-    types_->Disable();
-    edit_->Disable();
-    types_->DeleteAll();
-    Field(ID_INFO_TYPE_NAME)->SetText("");
-    Field(ID_INFO_TYPE_EXTENTS)->SetText("");
+    ShowNoTypes();
   }
   for (const auto& [id, description] : kDescriptionFields) {
     Field(id)->Enable();
@@ -117,6 +114,14 @@ void InfoPage::FillTypes(PluginRecord& record) {
   for (const std::string& type : *record.MIMETypeList()) types_->AddItem(type);
   types_->Select(0);
   ShowType(0);
+}
+
+void InfoPage::ShowNoTypes() {
+  types_->Disable();
+  edit_->Disable();
+  types_->DeleteAll();
+  Field(ID_INFO_TYPE_NAME)->SetText("");
+  Field(ID_INFO_TYPE_EXTENTS)->SetText("");
 }
 
 void InfoPage::ShowType(LONG index) {
@@ -154,7 +159,11 @@ void InfoPage::OnEdit(MessageRecord&) {
   record->SetMIMETypeList(clone->MIMETypeList());
   record->SetFileOpenNameList(clone->FileOpenNameList());
   record->SetFileExtentsList(clone->FileExtentsList());
-  if (record->MIMETypeList()) FillTypes(*record);
+  if (record->MIMETypeList()) {
+    FillTypes(*record);
+  } else {
+    ShowNoTypes();
+  }
 }
 
 }  // namespace quorvex

@@ -32,6 +32,8 @@ class InfoPage : public NotebookPage {
   // Fills the type list from the record and selects its first type.
   void FillTypes(PluginRecord& record);
   void ShowType(LONG index);
+  // The record has no MIME types: the list, its fields and "~Edit..." show nothing.
+  void ShowNoTypes();
   StaticText* Field(ULONG id) const;
 
   SettingsDialog& dialog_;

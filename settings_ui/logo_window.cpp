@@ -59,8 +59,10 @@ void LogoWindow::SetUp() {
   if (animate_) WinStartTimer(LayerAnchorBlock(), Handle(), kTimerId, kFramePeriod);
 }
 
+// An open context menu belongs to the window being left; the next one opens over the new one.
 void LogoWindow::LeaveWindow() {
   WinStopTimer(LayerAnchorBlock(), Handle(), kTimerId);
+  popupMenu_.reset();
 }
 
 const HandlerTable& LogoWindow::ClassHandlers() {
