@@ -46,6 +46,16 @@ void VisibleDescendants(HWND parent, std::vector<HWND>& found) {
   }
 }
 
+// What a list box shows as chosen: its selected item's text, empty without a selection.
+std::string SelectedItem(HWND list) {
+  SHORT index =
+      SHORT(SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
+  char item[256] = "";
+  if (index >= 0)
+    WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(index, sizeof item), MPFROMP(item));
+  return item;
+}
+
 bool IsNumber(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -153,9 +163,17 @@ class Runner {
     std::vector<HWND> windows;
     VisibleDescendants(dialog, windows);
     if (IsNumber(command.target)) {
+      // The innermost window with the id: the notebook of a dialog has an id its pages use too.
       ULONG id = std::stoul(command.target);
+      std::vector<HWND> matches;
       for (HWND window : windows)
-        if (WinQueryWindowUShort(window, QWS_ID) == id) return window;
+        if (WinQueryWindowUShort(window, QWS_ID) == id) matches.push_back(window);
+      for (HWND match : matches) {
+        bool holdsAnother = std::any_of(matches.begin(), matches.end(), [&](HWND other) {
+          return other != match && WinIsChild(other, match);
+        });
+        if (!holdsAnother) return match;
+      }
     } else {
       for (HWND window : windows) {
         if (ClassOf(window) != "#5" || ShownText(window) != command.target) continue;
@@ -290,7 +308,7 @@ class Runner {
         return;
       case ScriptVerb::kCheck:
         if (HWND control = Control(command, dialog); control != NULLHANDLE) {
-          std::string shown = TextOf(control);
+          std::string shown = ClassOf(control) == "#7" ? SelectedItem(control) : TextOf(control);
           if (shown != command.text)
             Fail(command, "check failed: control " + command.target + " shows \"" + shown +
                               "\", expected \"" + command.text + "\"");

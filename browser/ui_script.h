@@ -18,7 +18,8 @@ enum class ScriptVerb {
   kType,      // type CONTROL TEXT        (types over the control's text)
   kAnswer,    // answer yes|no|cancel|ok  (the next message box)
   kSnapshot,  // snapshot WINDOW FILE     (WINDOW: a dialog's title, or window N)
-  kCheck,     // check CONTROL TEXT       (the control shows exactly TEXT)
+  kCheck,     // check CONTROL TEXT       (the control, or a list box's selected item, shows
+              //                          exactly TEXT)
 };
 
 enum class OpenBy { kButton, kMenu, kAboutMenu };
