@@ -33,6 +33,7 @@ class NotebookPage : public Dialog {
 
   void OnPageOk(MessageRecord& message);
   void OnPageCancel(MessageRecord& message);
+  void OnPageSize(MessageRecord& message);
 
  private:
   std::string tabText_;
