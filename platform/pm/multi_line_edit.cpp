@@ -89,8 +89,11 @@ void Settle(HWND hwnd, bool showCursor) {
     const std::string& text = FindWindow(hwnd)->text;
     auto [start, line] = LineAt(text, state.cursor);
     state.firstLine = FirstShowing(geometry.lines, line, 1);
+    // A cursor that is in view from the line's start shows the line from its start, so that
+    // lines added after a long one are read from their beginning.
+    LONG column = LONG(std::min(state.cursor, text.size()) - start);
     state.firstColumn =
-        FirstShowing(geometry.columns, LONG(std::min(state.cursor, text.size()) - start), 1);
+        column < geometry.columns.visible ? 0 : FirstShowing(geometry.columns, column, 1);
   } else {
     state.firstLine = std::clamp<LONG>(state.firstLine, 0, geometry.lines.Last());
     state.firstColumn = std::clamp<LONG>(state.firstColumn, 0, geometry.columns.Last());

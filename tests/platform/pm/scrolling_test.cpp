@@ -162,6 +162,21 @@ TEST_F(ScrollingTest, MultiLineEditFollowsTheLastLineAndScrollsBack) {
   EXPECT_EQ(FromFirstShown(edit, "new"), "new") << "new text starts at the top";
 }
 
+// A long line scrolls the view to its end; the short line after it is shown from its start.
+TEST_F(ScrollingTest, MultiLineEditShowsALineAfterALongOneFromItsStart) {
+  HWND edit = Control(WC_MLE, MLS_READONLY | MLS_VSCROLL | MLS_HSCROLL, 150, 63);
+  Append(edit, "short");
+  Os2Image start = Os2RenderWindow(edit);
+  Append(edit, "\n" + std::string(60, 'w'));
+  Os2Image scrolled = Os2RenderWindow(edit);
+  EXPECT_NE(scrolled.pixels, start.pixels);
+  Append(edit, "\nshort");
+  Os2Image back = Os2RenderWindow(edit);
+  // The first line's "short" is drawn where it was at the start.
+  for (LONG y = 52; y < 62; ++y)
+    for (LONG x = 2; x < 40; ++x) ASSERT_EQ(back.At(x, y), start.At(x, y)) << x << ", " << y;
+}
+
 TEST_F(ScrollingTest, MultiLineEditWithoutScrollStylesDrawsNoBars) {
   HWND edit = Control(WC_MLE, 0, 150, 63);
   WinSetWindowText(edit, "one\ntwo");
