@@ -1,5 +1,8 @@
 #include "info_page.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "control_state.h"
 #include "mime_type_editor.h"
 #include "os2_path.h"
@@ -129,6 +132,27 @@ void InfoPage::ShowType(LONG index) {
   if (record == nullptr || index < 0) return;
   Field(ID_INFO_TYPE_NAME)->SetText(Entry(record->FileOpenNameList(), index));
   Field(ID_INFO_TYPE_EXTENTS)->SetText(Entry(record->FileExtentsList(), index));
+}
+
+// A wider page shows more of each value: the fields and the group holding the MIME types grow
+// with it, "~Edit..." keeps its place at the group's right.
+void InfoPage::Widened(LONG change) {
+  for (HWND child = WinQueryWindow(Handle(), QW_TOP); child != NULLHANDLE;
+       child = WinQueryWindow(child, QW_NEXT)) {
+    ULONG id = WinQueryWindowUShort(child, QWS_ID);
+    char kind[8] = "";
+    WinQueryClassName(child, sizeof kind, kind);
+    bool group = std::string_view(kind) == "#5" &&
+                 (WinQueryWindowULong(child, QWL_STYLE) & 0x000F) == SS_GROUPBOX;
+    SWP place{};
+    if (!WinQueryWindowPos(child, &place)) continue;
+    if (id == ID_INFO_EDIT) {
+      WinSetWindowPos(child, NULLHANDLE, place.x + change, place.y, 0, 0, SWP_MOVE);
+    } else if (group || (id >= ID_INFO_VERSION && id <= ID_INFO_FILE)) {
+      WinSetWindowPos(child, NULLHANDLE, 0, 0, std::max(LONG(1), place.cx + change), place.cy,
+                      SWP_SIZE);
+    }
+  }
 }
 
 const HandlerTable& InfoPage::ClassHandlers() {

@@ -26,6 +26,7 @@ class InfoPage : public NotebookPage {
 
   void OnTypes(MessageRecord& message);
   void OnEdit(MessageRecord& message);
+  void Widened(LONG change) override;
 
  private:
   void AttachControls();

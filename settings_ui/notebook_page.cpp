@@ -35,6 +35,8 @@ const HandlerTable& NotebookPage::ClassHandlers() {
 // room a larger dialog gives a page goes below them, not above.
 void NotebookPage::OnPageSize(MessageRecord& message) {
   DefaultProcessing(message);
+  LONG oldWidth = SHORT1FROMMP(message.mp1), newWidth = SHORT1FROMMP(message.mp2);
+  if (oldWidth != 0 && newWidth != 0 && oldWidth != newWidth) Widened(newWidth - oldWidth);
   LONG oldHeight = SHORT2FROMMP(message.mp1), newHeight = SHORT2FROMMP(message.mp2);
   if (oldHeight == 0 || newHeight == 0 || oldHeight == newHeight) return;
   for (HWND child = WinQueryWindow(Handle(), QW_TOP); child != NULLHANDLE;

@@ -146,10 +146,12 @@ TEST(SettingsLayout, TextsAreWholeAndApartAtTheTemplateSize) {
 }
 
 // A larger dialog gives each page room below its controls; they keep their place under the
-// page's top edge and stay readable.
+// page's top edge and stay readable, and the Info page's values get the new width.
 TEST(SettingsLayout, EnlargingKeepsThePageControlsAtTheTop) {
+  constexpr ULONG kName = 105;
+  const std::string name = "Alpha, a plug-in of long name";
   QuorvexLibrary library(kPluginDirectoryCfg);
-  PluginDirectory plugins(library, {{"Alpha", "application/x-alpha", "C:\\WPA.DLL"}});
+  PluginDirectory plugins(library, {{name, "application/x-alpha", "C:\\WPA.DLL"}});
   PageWindow page;
   Embed embed(library, page.Handle(), 200, 40);
   auto distanceFromTop = [](HWND dialog) {
@@ -162,24 +164,35 @@ TEST(SettingsLayout, EnlargingKeepsThePageControlsAtTheTop) {
       highest = std::max(highest, PlaceOf(child).yTop);
     return area.yTop - highest;
   };
+  auto nameFits = [&](HWND dialog) {
+    HWND field = PageControl(dialog, kName);
+    SWP place{};
+    WinQueryWindowPos(field, &place);
+    return TextSize(field).first <= place.cx;
+  };
   std::vector<LONG> before, after;
+  bool fitsBefore = true, fitsAfter = false;
   std::vector<Step> steps = {Step::Do("measure, enlarge", [&](HWND dialog) {
     for (LONG i = 0; i < 3; ++i) {
       Os2Select(NotebookOf(dialog), i);
       before.push_back(distanceFromTop(dialog));
+      if (i == 1) fitsBefore = nameFits(dialog);
     }
     SWP place{};
     WinQueryWindowPos(dialog, &place);
-    Os2ResizeFrame(dialog, place.cx + 90, place.cy + 70);
+    Os2ResizeFrame(dialog, place.cx + 150, place.cy + 70);
     for (LONG i = 0; i < 3; ++i) {
       Os2Select(NotebookOf(dialog), i);
       after.push_back(distanceFromTop(dialog));
+      if (i == 1) fitsAfter = nameFits(dialog);
     }
   })};
   for (Step& step : ExamineEverything("enlarged")) steps.push_back(std::move(step));
   steps.push_back(Step::Click(DID_CANCEL));
   EXPECT_TRUE(RunSettings(embed, Command::kSettingsButton, steps));
   EXPECT_EQ(after, before);
+  EXPECT_FALSE(fitsBefore) << "the name is longer than the field at the template size";
+  EXPECT_TRUE(fitsAfter) << "the enlarged page shows it whole";
 }
 
 }  // namespace
