@@ -79,7 +79,7 @@ const HandlerTable& MimeTypeEditor::ClassHandlers() {
 void MimeTypeEditor::SetUp() {
   for (Control* control : std::initializer_list<Control*>{select_, delete_, up_, down_})
     control->Attach();
-  WinSendMsg(select_->Handle(), EM_SETTEXTLIMIT, MPFROMSHORT(kTextLimit), MPVOID);
+  select_->SetTextLimit(kTextLimit);
   for (Column& column : columns_) {
     column.field->Attach();
     column.field->SetTextLimit(kTextLimit);
@@ -127,7 +127,11 @@ void MimeTypeEditor::DisableEntry() {
   delete_->Disable();
   up_->Disable();
   down_->Disable();
-  for (Column& column : columns_) column.field->Disable();
+  // No entry is shown: a deleted entry's texts must not stay behind in the greyed fields.
+  for (Column& column : columns_) {
+    column.field->SetText("");
+    column.field->Disable();
+  }
 }
 
 void MimeTypeEditor::SetMoveButtons() {

@@ -405,3 +405,35 @@ TEST(PluginsPage, ButtonStatesFollowEveryAction) {
 
 }  // namespace
 }  // namespace settings_ui_test
+
+namespace settings_ui_test {
+namespace {
+
+// More plug-ins than the list shows: the one selected last is scrolled into view.
+TEST(PluginsPage, TheSelectedPluginIsScrolledIntoView) {
+  QuorvexLibrary library(kPluginDirectoryCfg);
+  std::vector<Plugin> many;
+  for (int i = 0; i < 14; ++i)
+    many.push_back({"Plugin " + std::to_string(i), "application/x-p" + std::to_string(i),
+                    "C:\\WP" + std::to_string(i) + ".DLL"});
+  PluginDirectory plugins(library, many);
+  PageWindow page;
+  Embed embed(library, page.Handle(), 200, 40);
+  LONG topAtStart = -1, topAtEnd = -1;
+  ASSERT_TRUE(RunSettings(
+      embed, Command::kSettingsButton,
+      {Step::Do("select the last",
+                [&](HWND dialog) {
+                  HWND list = PageControl(dialog, kList);
+                  topAtStart = SHORT(SHORT1FROMMR(WinSendMsg(list, LM_QUERYTOPINDEX, 0, 0)));
+                  Os2Select(list, 13);
+                  topAtEnd = SHORT(SHORT1FROMMR(WinSendMsg(list, LM_QUERYTOPINDEX, 0, 0)));
+                }),
+       Step::Click(DID_CANCEL)}));
+  EXPECT_EQ(topAtStart, 0);
+  EXPECT_GT(topAtEnd, 0);
+  EXPECT_LE(topAtEnd, 13);
+}
+
+}  // namespace
+}  // namespace settings_ui_test
