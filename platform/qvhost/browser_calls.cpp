@@ -175,7 +175,12 @@ void* GetJavaPeer(NPP) {
 }  // namespace
 
 NPNetscapeFuncs* BrowserFunctions(std::uint16_t version) {
-  static NPNetscapeFuncs functions{};
+  // A plug-in built for a later NPAPI may read fields past the table's end: they read as null.
+  static struct {
+    NPNetscapeFuncs functions;
+    void* later[64];
+  } table{};
+  NPNetscapeFuncs& functions = table.functions;
   functions.size = sizeof functions;
   functions.version = version;
   functions.geturl = GetURL;

@@ -23,7 +23,14 @@ using qvwire::Writer;
 NP_GetEntryPointsProc g_getEntryPoints = nullptr;
 NP_InitializeProc g_initialize = nullptr;
 NP_ShutdownProc g_shutdown = nullptr;
-NPPluginFuncs g_plugin{};
+// Plug-ins built for a later NPAPI fill in fields past the table's end whatever its size says
+// (Wine's npmshtml writes four more): the table has zeroed room behind it for them.
+struct PluginTableWithRoom {
+  NPPluginFuncs functions;
+  void* later[64];
+};
+PluginTableWithRoom g_pluginTable{};
+NPPluginFuncs& g_plugin = g_pluginTable.functions;
 
 template <typename Procedure>
 Procedure ExportOf(const char* name) {
@@ -62,7 +69,7 @@ std::uint32_t FunctionBits(const NPPluginFuncs& functions) {
 }
 
 void GetEntryPoints() {
-  g_plugin = NPPluginFuncs{};
+  g_pluginTable = PluginTableWithRoom{};
   g_plugin.size = sizeof g_plugin;
   NPError error = g_getEntryPoints(&g_plugin);
   Writer answer = Answer(Call::kGetEntryPoints);

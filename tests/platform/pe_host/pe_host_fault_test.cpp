@@ -48,7 +48,6 @@ TEST_F(PeHostFaults, AFailingHostIsTheFaultOfItsModuleAlone) {
       {"hang", "new", XCPT_PROCESS_TERMINATE},
       {"fault", "write", XCPT_ACCESS_VIOLATION},
   };
-  Os2SetHostedModuleTimeLimit(1500);
   HostedPlugin bystander(PE_TEST_PLUGIN);
   ExpectStarted(bystander);
   NPPluginFuncs bystanderFunctions = bystander.functions();
@@ -61,6 +60,8 @@ TEST_F(PeHostFaults, AFailingHostIsTheFaultOfItsModuleAlone) {
     SCOPED_TRACE(std::string("[case ") + test.how + " in " + test.where + "]");
     HostedPlugin plugin(PE_TEST_PLUGIN);
     ExpectStarted(plugin);
+    // Short for the hang; set once Wine has started, which may take longer from cold.
+    Os2SetHostedModuleTimeLimit(1500);
     NPPluginFuncs functions = plugin.functions();
     NPP_t instance{nullptr, &instance};
     Guarded failed;
@@ -100,6 +101,7 @@ TEST_F(PeHostFaults, AFailingHostIsTheFaultOfItsModuleAlone) {
         [&] { bystanderError = bystanderFunctions.setwindow(&bystanderInstance, &window); });
     EXPECT_EQ(going.result, NO_ERROR);
     EXPECT_EQ(bystanderError, NPERR_NO_ERROR);
+    Os2SetHostedModuleTimeLimit(0);
   }
 }
 
