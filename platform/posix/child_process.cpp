@@ -32,8 +32,8 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
 }
 
 ChildProcess ChildProcess::Start(const std::vector<std::string>& arguments,
-                                 const std::vector<std::string>& environment, int input,
-                                 int output, bool quiet) {
+                                 const std::vector<std::string>& environment, int input, int output,
+                                 bool quiet) {
   ChildProcess child;
   if (arguments.empty()) return child;
   posix_spawn_file_actions_t actions;

@@ -23,8 +23,7 @@ PE_HOST_API std::shared_ptr<PeHost> CreatePeHost(std::string hostPath);
 // The local function that forwards a call of the named export to the module's host. An export
 // that is no NPAPI entry point, or one of a module beyond the number that can be hosted at once,
 // gets a function that answers as a plug-in that cannot start.
-PE_HOST_API PFN PeHostForwarder(const std::shared_ptr<PeHost>& host,
-                                std::string_view exportName);
+PE_HOST_API PFN PeHostForwarder(const std::shared_ptr<PeHost>& host, std::string_view exportName);
 
 // Ends the host process if it runs; DosFreeModule calls it when the module's last reference goes.
 PE_HOST_API void EndPeHost(PeHost& host);

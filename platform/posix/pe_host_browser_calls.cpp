@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "pe_host_state.h"
+#include "pe_host_browser_calls.h"
 
 namespace os2host {
 namespace {
@@ -30,7 +30,7 @@ Writer ErrorAnswer(Call call, NPError error) {
   return answer;
 }
 
-Writer GetURL(PeHost& host, NPP instance, Reader& call, bool notify) {
+Writer GetURL(HostedObjects& host, NPP instance, Reader& call, bool notify) {
   std::optional<std::string> url = call.Text();
   std::optional<std::string> window = call.Text();
   std::uint32_t notifyId = notify ? call.U32() : 0;
@@ -44,7 +44,7 @@ Writer GetURL(PeHost& host, NPP instance, Reader& call, bool notify) {
                                       : plain(instance, TextOrNull(url), TextOrNull(window)));
 }
 
-Writer PostURL(PeHost& host, NPP instance, Reader& call, bool notify) {
+Writer PostURL(HostedObjects& host, NPP instance, Reader& call, bool notify) {
   std::optional<std::string> url = call.Text();
   std::optional<std::string> window = call.Text();
   std::span<const std::uint8_t> data = call.Data();
@@ -64,7 +64,7 @@ Writer PostURL(PeHost& host, NPP instance, Reader& call, bool notify) {
                                     buffer.c_str(), file));
 }
 
-Writer RequestRead(PeHost& host, Reader& call) {
+Writer RequestRead(HostedObjects& host, Reader& call) {
   NPStream* stream = host.Stream(call.U32());
   std::uint32_t count = call.U32();
   std::vector<NPByteRange> ranges;
@@ -77,7 +77,7 @@ Writer RequestRead(PeHost& host, Reader& call) {
                      host.browser.requestread(stream, ranges.empty() ? nullptr : ranges.data()));
 }
 
-Writer NewStream(PeHost& host, NPP instance, std::uint32_t instanceId, Reader& call) {
+Writer NewStream(HostedObjects& host, NPP instance, std::uint32_t instanceId, Reader& call) {
   std::optional<std::string> type = call.Text();
   std::optional<std::string> window = call.Text();
   if (instance == nullptr || !call.intact() || !host.browser.newstream)
@@ -93,7 +93,7 @@ Writer NewStream(PeHost& host, NPP instance, std::uint32_t instanceId, Reader& c
   return answer;
 }
 
-Writer Write(PeHost& host, NPP instance, Reader& call) {
+Writer Write(HostedObjects& host, NPP instance, Reader& call) {
   NPStream* stream = host.Stream(call.U32());
   std::span<const std::uint8_t> data = call.Data();
   Writer answer(Kind::kReturn, Call::kWriteFromPlugin);
@@ -102,12 +102,12 @@ Writer Write(PeHost& host, NPP instance, Reader& call) {
     return answer;
   }
   std::vector<std::uint8_t> buffer(data.begin(), data.end());
-  answer.I32(host.browser.write(instance, stream, static_cast<int32_t>(buffer.size()),
-                                buffer.data()));
+  answer.I32(
+      host.browser.write(instance, stream, static_cast<int32_t>(buffer.size()), buffer.data()));
   return answer;
 }
 
-Writer DestroyStream(PeHost& host, NPP instance, Reader& call) {
+Writer DestroyStream(HostedObjects& host, NPP instance, Reader& call) {
   std::uint32_t streamId = call.U32();
   NPReason reason = static_cast<NPReason>(call.U16());
   NPStream* stream = host.Stream(streamId);
@@ -120,11 +120,9 @@ Writer DestroyStream(PeHost& host, NPP instance, Reader& call) {
 
 }  // namespace
 
-Writer ServeBrowserCall(PeHost& host, Reader& call) {
-  std::uint32_t instanceId = call.call() == Call::kRequestRead ||
-                                     call.call() == Call::kReloadPlugins
-                                 ? 0
-                                 : call.U32();
+Writer ServeBrowserCall(HostedObjects& host, Reader& call) {
+  std::uint32_t instanceId =
+      call.call() == Call::kRequestRead || call.call() == Call::kReloadPlugins ? 0 : call.U32();
   NPP instance = host.Instance(instanceId);
   switch (call.call()) {
     case Call::kGetURL:

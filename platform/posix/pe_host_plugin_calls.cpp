@@ -49,8 +49,8 @@ void PutWindow(Writer& call, const NPWindow& window) {
 
 // The id of a stream of the browser's; 0 when it is not one the module was given.
 std::uint32_t StreamCall(Writer& call, PeHost& host, NPP instance, NPStream* stream) {
-  std::uint32_t streamId = host.StreamId(stream);
-  call.U32(host.InstanceId(instance)).U32(streamId);
+  std::uint32_t streamId = host.objects().StreamId(stream);
+  call.U32(host.objects().InstanceId(instance)).U32(streamId);
   return streamId;
 }
 
@@ -104,8 +104,9 @@ Forwarded<NPError> ForwardGetEntryPoints(PeHost& host, NPPluginFuncs* functions,
 
 Forwarded<NPError> ForwardInitialize(PeHost& host, NPNetscapeFuncs* browser) {
   if (browser == nullptr) return {NPERR_INVALID_FUNCTABLE_ERROR, 0};
-  host.browser = NPNetscapeFuncs{};
-  std::memcpy(&host.browser, browser, std::min<size_t>(browser->size, sizeof host.browser));
+  host.objects().browser = NPNetscapeFuncs{};
+  std::memcpy(&host.objects().browser, browser,
+              std::min<size_t>(browser->size, sizeof host.objects().browser));
   Writer call = Request(Call::kInitialize);
   call.U16(browser->version);
   return AskError(host, call);
@@ -119,7 +120,7 @@ Forwarded<NPError> ForwardShutdown(PeHost& host) {
 Forwarded<NPError> ForwardNew(PeHost& host, NPMIMEType type, NPP instance, uint16_t mode,
                               int16_t argc, char* argn[], char* argv[], NPSavedData* saved) {
   if (instance == nullptr) return {NPERR_INVALID_INSTANCE_ERROR, 0};
-  std::uint32_t id = host.AddInstance(instance);
+  std::uint32_t id = host.objects().AddInstance(instance);
   Writer call = Request(Call::kNew);
   call.U32(id).Text(type).U16(mode);
   std::uint32_t count = argc > 0 && argn != nullptr && argv != nullptr ? argc : 0;
@@ -131,34 +132,34 @@ Forwarded<NPError> ForwardNew(PeHost& host, NPMIMEType type, NPP instance, uint1
                                                      static_cast<size_t>(saved->len))
                      : std::span<const std::uint8_t>());
   Forwarded<NPError> result = AskError(host, call);
-  if (result.value != NPERR_NO_ERROR) host.RemoveInstance(id);
+  if (result.value != NPERR_NO_ERROR) host.objects().RemoveInstance(id);
   return result;
 }
 
 Forwarded<NPError> ForwardDestroy(PeHost& host, NPP instance, NPSavedData** save) {
-  std::uint32_t id = host.InstanceId(instance);
+  std::uint32_t id = host.objects().InstanceId(instance);
   if (id == 0) return {NPERR_INVALID_INSTANCE_ERROR, 0};
   Writer call = Request(Call::kDestroy);
   call.U32(id);
   Answer answer = Ask(host, call);
-  host.RemoveInstance(id);
+  host.objects().RemoveInstance(id);
   if (!answer.body) return {NPERR_GENERIC_ERROR, answer.fault};
   Reader reader(*answer.body);
   NPError error = static_cast<NPError>(reader.U16());
   bool hasSaved = reader.U8() != 0;
   std::span<const std::uint8_t> bytes = reader.Data();
   // Saved data becomes the browser's, in memory of the browser's allocator.
-  if (save != nullptr && hasSaved && reader.intact() && host.browser.memalloc) {
-    auto* saved = static_cast<NPSavedData*>(host.browser.memalloc(sizeof(NPSavedData)));
-    void* buffer = host.browser.memalloc(static_cast<uint32_t>(bytes.size()));
+  if (save != nullptr && hasSaved && reader.intact() && host.objects().browser.memalloc) {
+    auto* saved = static_cast<NPSavedData*>(host.objects().browser.memalloc(sizeof(NPSavedData)));
+    void* buffer = host.objects().browser.memalloc(static_cast<uint32_t>(bytes.size()));
     if (saved != nullptr && buffer != nullptr) {
       if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
       saved->len = static_cast<int32_t>(bytes.size());
       saved->buf = buffer;
       *save = saved;
-    } else if (host.browser.memfree) {
-      host.browser.memfree(saved);
-      host.browser.memfree(buffer);
+    } else if (host.objects().browser.memfree) {
+      host.objects().browser.memfree(saved);
+      host.objects().browser.memfree(buffer);
     }
   }
   return {error, 0};
@@ -166,30 +167,30 @@ Forwarded<NPError> ForwardDestroy(PeHost& host, NPP instance, NPSavedData** save
 
 Forwarded<NPError> ForwardSetWindow(PeHost& host, NPP instance, NPWindow* window) {
   Writer call = Request(Call::kSetWindow);
-  call.U32(host.InstanceId(instance)).U8(window != nullptr ? 1 : 0);
+  call.U32(host.objects().InstanceId(instance)).U8(window != nullptr ? 1 : 0);
   PutWindow(call, window != nullptr ? *window : NPWindow{});
   return AskError(host, call);
 }
 
 Forwarded<NPError> ForwardNewStream(PeHost& host, NPP instance, NPMIMEType type, NPStream* stream,
                                     NPBool seekable, uint16_t* streamType) {
-  std::uint32_t instanceId = host.InstanceId(instance);
+  std::uint32_t instanceId = host.objects().InstanceId(instance);
   if (instanceId == 0 || stream == nullptr) return {NPERR_INVALID_INSTANCE_ERROR, 0};
-  std::uint32_t streamId = host.AddStream(stream, instanceId);
+  std::uint32_t streamId = host.objects().AddStream(stream, instanceId);
   Writer call = Request(Call::kNewStream);
   call.U32(instanceId).Text(type).U32(streamId).Text(stream->url);
   call.U32(stream->end).U32(stream->lastmodified).U32(NotifyId(stream->notifyData));
   call.U8(seekable).U16(streamType != nullptr ? *streamType : NP_NORMAL);
   Answer answer = Ask(host, call);
   if (!answer.body) {
-    host.RemoveStream(streamId);
+    host.objects().RemoveStream(streamId);
     return {NPERR_GENERIC_ERROR, answer.fault};
   }
   Reader reader(*answer.body);
   NPError error = static_cast<NPError>(reader.U16());
   std::uint16_t chosen = reader.U16();
   if (error != NPERR_NO_ERROR)
-    host.RemoveStream(streamId);
+    host.objects().RemoveStream(streamId);
   else if (streamType != nullptr)
     *streamType = chosen;
   return {error, 0};
@@ -201,7 +202,7 @@ Forwarded<NPError> ForwardDestroyStream(PeHost& host, NPP instance, NPStream* st
   std::uint32_t streamId = StreamCall(call, host, instance, stream);
   call.U16(static_cast<std::uint16_t>(reason));
   Forwarded<NPError> result = AskError(host, call);
-  host.RemoveStream(streamId);
+  host.objects().RemoveStream(streamId);
   return result;
 }
 
@@ -242,7 +243,7 @@ Forwarded<int32_t> ForwardWrite(PeHost& host, NPP instance, NPStream* stream, in
 Forwarded<bool> ForwardPrint(PeHost& host, NPP instance, NPPrint* print) {
   if (print == nullptr) return {false, 0};
   Writer call = Request(Call::kPrint);
-  call.U32(host.InstanceId(instance)).U16(print->mode);
+  call.U32(host.objects().InstanceId(instance)).U16(print->mode);
   if (print->mode == NP_FULL)
     call.U8(print->print.fullPrint.pluginPrinted).U8(print->print.fullPrint.printOne);
   else
@@ -259,7 +260,10 @@ Forwarded<int16_t> ForwardHandleEvent(PeHost& host, NPP instance, void* event) {
   if (event == nullptr) return {0, 0};
   const NPEvent& message = *static_cast<const NPEvent*>(event);
   Writer call = Request(Call::kHandleEvent);
-  call.U32(host.InstanceId(instance)).U32(message.event).U64(message.wParam).U64(message.lParam);
+  call.U32(host.objects().InstanceId(instance))
+      .U32(message.event)
+      .U64(message.wParam)
+      .U64(message.lParam);
   Answer answer = Ask(host, call);
   if (!answer.body) return {0, answer.fault};
   Reader reader(*answer.body);
@@ -269,7 +273,7 @@ Forwarded<int16_t> ForwardHandleEvent(PeHost& host, NPP instance, void* event) {
 Forwarded<bool> ForwardURLNotify(PeHost& host, NPP instance, const char* url, NPReason reason,
                                  void* notifyData) {
   Writer call = Request(Call::kURLNotify);
-  call.U32(host.InstanceId(instance)).Text(url).U16(static_cast<std::uint16_t>(reason));
+  call.U32(host.objects().InstanceId(instance)).Text(url).U16(static_cast<std::uint16_t>(reason));
   call.U32(NotifyId(notifyData));
   Answer answer = Ask(host, call);
   return {answer.body.has_value(), answer.fault};

@@ -81,7 +81,8 @@ struct SlotFunctions {
                            : NPERR_GENERIC_ERROR;
   }
   static void StreamAsFile(NPP instance, NPStream* stream, const char* fileName) {
-    if (PeHost* host = HostOfSlot(Slot)) Raised(ForwardStreamAsFile(*host, instance, stream, fileName));
+    if (PeHost* host = HostOfSlot(Slot))
+      Raised(ForwardStreamAsFile(*host, instance, stream, fileName));
   }
   static int32_t WriteReady(NPP instance, NPStream* stream) {
     PeHost* host = HostOfSlot(Slot);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "os2/os2ext.h"
+#include "pe_host_browser_calls.h"
 #include "pe_host_slots.h"
 #include "wine_prefix.h"
 
@@ -27,8 +28,7 @@ std::string HostProgramPath() {
     return "QVHOST.EXE";
   std::string library = info.dli_fname;
   size_t slash = library.rfind('/');
-  return (slash == std::string::npos ? std::string(".") : library.substr(0, slash)) +
-         "/QVHOST.EXE";
+  return (slash == std::string::npos ? std::string(".") : library.substr(0, slash)) + "/QVHOST.EXE";
 }
 
 // Wine shows the host's file system as drive Z:.
@@ -103,8 +103,8 @@ bool PeHost::Start() {
     return false;
   }
   std::vector<std::string> command{wine.wine, HostProgramPath(), Win32PathOf(modulePath_)};
-  process_ = ChildProcess::Start(command, EnvironmentWith(WineVariables(wine.prefix)),
-                                 toHost.read, fromHost.write, false);
+  process_ = ChildProcess::Start(command, EnvironmentWith(WineVariables(wine.prefix)), toHost.read,
+                                 fromHost.write, false);
   close(toHost.read);
   close(fromHost.write);
   link_.emplace(toHost.write, fromHost.read, process_.endedDescriptor());
@@ -153,7 +153,7 @@ std::optional<std::vector<std::uint8_t>> PeHost::Call(qvwire::Writer& call) {
         Fail(frame.U32(), "");
         return std::nullopt;
       case qvwire::Kind::kCall: {
-        qvwire::Writer answer = ServeBrowserCall(*this, frame);
+        qvwire::Writer answer = ServeBrowserCall(objects_, frame);
         // The browser's call may have led to a call into the module that failed.
         if (!enterable()) return std::nullopt;
         if (LinkStatus status = link_->Send(answer.Bytes(), NextDeadline());
@@ -175,51 +175,6 @@ void PeHost::End() {
   if (link_) link_->CloseToHost();
   process_.WaitOrKill(kEndLimit);
   link_.reset();
-}
-
-std::uint32_t PeHost::AddInstance(NPP instance) {
-  std::uint32_t id = nextId_++;
-  instances_[id] = instance;
-  return id;
-}
-
-NPP PeHost::Instance(std::uint32_t id) const {
-  auto found = instances_.find(id);
-  return found != instances_.end() ? found->second : nullptr;
-}
-
-std::uint32_t PeHost::InstanceId(NPP instance) const {
-  for (const auto& [id, known] : instances_) {
-    if (known == instance) return id;
-  }
-  return 0;
-}
-
-void PeHost::RemoveInstance(std::uint32_t id) {
-  std::erase_if(streams_, [id](const auto& entry) { return entry.second.instanceId == id; });
-  instances_.erase(id);
-}
-
-std::uint32_t PeHost::AddStream(NPStream* stream, std::uint32_t instanceId) {
-  std::uint32_t id = nextId_++;
-  streams_[id] = StreamEntry{stream, instanceId};
-  return id;
-}
-
-NPStream* PeHost::Stream(std::uint32_t id) const {
-  auto found = streams_.find(id);
-  return found != streams_.end() ? found->second.stream : nullptr;
-}
-
-std::uint32_t PeHost::StreamId(const NPStream* stream) const {
-  for (const auto& [id, entry] : streams_) {
-    if (entry.stream == stream) return id;
-  }
-  return 0;
-}
-
-void PeHost::RemoveStream(std::uint32_t id) {
-  streams_.erase(id);
 }
 
 }  // namespace os2host

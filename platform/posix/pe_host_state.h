@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "child_process.h"
 #include "npapi/npapi.h"
 #include "pe_host_channel.h"
+#include "pe_host_objects.h"
 #include "qvhost/wire.h"
 
 namespace os2host {
@@ -38,25 +38,10 @@ class PeHost {
   // Ends the host process: it sees its link close and ends; one that does not is killed.
   void End();
 
-  // The browser's table, kept from NP_Initialize for the module's calls back.
-  NPNetscapeFuncs browser{};
-
-  // Ids for the browser's instances and streams; 0 is never an id.
-  std::uint32_t AddInstance(NPP instance);
-  NPP Instance(std::uint32_t id) const;
-  std::uint32_t InstanceId(NPP instance) const;
-  void RemoveInstance(std::uint32_t id);
-  std::uint32_t AddStream(NPStream* stream, std::uint32_t instanceId);
-  NPStream* Stream(std::uint32_t id) const;
-  std::uint32_t StreamId(const NPStream* stream) const;
-  void RemoveStream(std::uint32_t id);
+  // The ids and the browser table of the module's calls.
+  HostedObjects& objects() { return objects_; }
 
  private:
-  struct StreamEntry {
-    NPStream* stream;
-    std::uint32_t instanceId;
-  };
-
   bool Start();
   // Records the module's fault and ends its host at once.
   void Fail(ULONG exception, const std::string& reason);
@@ -68,13 +53,8 @@ class PeHost {
   std::optional<HostLink> link_;
   ULONG fault_ = 0;
   bool ended_ = false;
-  std::map<std::uint32_t, NPP> instances_;
-  std::map<std::uint32_t, StreamEntry> streams_;
-  std::uint32_t nextId_ = 1;
+  HostedObjects objects_;
 };
-
-// Serves one call the module made into the browser: the answer to send back.
-qvwire::Writer ServeBrowserCall(PeHost& host, qvwire::Reader& call);
 
 // How long a host may take to answer a call, settable by the caller of the platform.
 std::chrono::milliseconds HostedModuleTimeLimit();

@@ -97,8 +97,8 @@ std::string MakePrefix(const std::string& wine, const std::string& prefix) {
   // The registry reaches its files when the Wine server ends; the prefix is ready after that.
   std::string server = wine.substr(0, wine.rfind('/') + 1) + "wineserver";
   if (Executable(server)) {
-    ChildProcess waiting = ChildProcess::Start({server, "-w"}, EnvironmentWith(WineVariables(prefix)),
-                                               -1, -1, true);
+    ChildProcess waiting =
+        ChildProcess::Start({server, "-w"}, EnvironmentWith(WineVariables(prefix)), -1, -1, true);
     waiting.WaitOrKill(kPrefixLimit);
   }
   int mark = open((prefix + kReadyMark).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);

@@ -33,8 +33,8 @@ void SendFrame(qvwire::Writer& frame) {
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     DWORD written = 0;
-    if (!WriteFile(g_output, bytes.data() + sent, static_cast<DWORD>(bytes.size() - sent),
-                   &written, nullptr) ||
+    if (!WriteFile(g_output, bytes.data() + sent, static_cast<DWORD>(bytes.size() - sent), &written,
+                   nullptr) ||
         written == 0)
       EndHost(0);
     sent += written;

@@ -249,7 +249,8 @@ void Print(Reader& call) {
     window.height = call.U32();
     window.clipRect = NPRect{call.U16(), call.U16(), call.U16(), call.U16()};
   }
-  if (instance != nullptr && call.intact() && g_plugin.print) g_plugin.print(&instance->npp, &print);
+  if (instance != nullptr && call.intact() && g_plugin.print)
+    g_plugin.print(&instance->npp, &print);
   Writer answer = Answer(Call::kPrint);
   answer.U8(print.mode == NP_FULL ? print.print.fullPrint.pluginPrinted : 0);
   SendFrame(answer);

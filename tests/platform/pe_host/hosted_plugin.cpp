@@ -30,8 +30,7 @@ void Deliver(NPP instance, const char* url, void* notifyData) {
   stream.lastmodified = 1234;
   stream.notifyData = notifyData;
   uint16_t type = NP_NORMAL;
-  if (g_plugin.newstream(instance, const_cast<char*>("text/plain"), &stream, 0, &type) != 0)
-    return;
+  if (g_plugin.newstream(instance, const_cast<char*>("text/plain"), &stream, 0, &type) != 0) return;
   char data[] = "bytes";
   if (g_plugin.writeready(instance, &stream) > 0) g_plugin.write(instance, &stream, 0, 5, data);
   g_plugin.destroystream(instance, &stream, NPRES_DONE);
@@ -161,8 +160,8 @@ NPNetscapeFuncs& HostedPlugin::browser() {
 }
 
 Guarded HostedPlugin::Start(NPError& entryPoints, NPError& initialize) {
-  auto getEntryPoints = reinterpret_cast<NP_GetEntryPointsProc>(
-      os2host::PeHostForwarder(host_, "NP_GetEntryPoints"));
+  auto getEntryPoints =
+      reinterpret_cast<NP_GetEntryPointsProc>(os2host::PeHostForwarder(host_, "NP_GetEntryPoints"));
   auto initializeProc =
       reinterpret_cast<NP_InitializeProc>(os2host::PeHostForwarder(host_, "NP_Initialize"));
   entryPoints = initialize = NPERR_GENERIC_ERROR;

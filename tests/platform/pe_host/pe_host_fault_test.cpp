@@ -38,8 +38,8 @@ void ExpectStarted(HostedPlugin& plugin) {
 
 TEST_F(PeHostFaults, AFailingHostIsTheFaultOfItsModuleAlone) {
   struct Case {
-    const char* how;     // the test plug-in's attribute: fault, exit or hang
-    const char* where;   // the call it misbehaves in
+    const char* how;    // the test plug-in's attribute: fault, exit or hang
+    const char* where;  // the call it misbehaves in
     ULONG exception;
   };
   const Case cases[] = {
@@ -149,8 +149,7 @@ TEST_F(PeHostFaults, ThePrefixIsMadeOnFirstUseAndReportedOnce) {
     ExpectStarted(plugin);
     reports += ::testing::internal::GetCapturedStderr();
   }
-  EXPECT_EQ(reports,
-            "Created the Wine prefix for Win32 plug-ins in " + cache + "/quorvex/wine\n");
+  EXPECT_EQ(reports, "Created the Wine prefix for Win32 plug-ins in " + cache + "/quorvex/wine\n");
   std::ifstream registry(cache + "/quorvex/wine/system.reg");
   std::stringstream text;
   text << registry.rdbuf();

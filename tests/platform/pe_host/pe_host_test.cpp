@@ -41,20 +41,16 @@ class PeHostCalls : public ::testing::Test {
 TEST_F(PeHostCalls, EntryPointsForwardEveryFunctionTheModuleHas) {
   NPPluginFuncs& functions = plugin_.functions();
   EXPECT_EQ(functions.version, (NP_VERSION_MAJOR << 8) | NP_VERSION_MINOR);
-  for (auto function : {reinterpret_cast<void*>(functions.newp),
-                        reinterpret_cast<void*>(functions.destroy),
-                        reinterpret_cast<void*>(functions.setwindow),
-                        reinterpret_cast<void*>(functions.newstream),
-                        reinterpret_cast<void*>(functions.destroystream),
-                        reinterpret_cast<void*>(functions.asfile),
-                        reinterpret_cast<void*>(functions.writeready),
-                        reinterpret_cast<void*>(functions.write),
-                        reinterpret_cast<void*>(functions.print),
-                        reinterpret_cast<void*>(functions.event),
-                        reinterpret_cast<void*>(functions.urlnotify)})
+  for (auto function :
+       {reinterpret_cast<void*>(functions.newp), reinterpret_cast<void*>(functions.destroy),
+        reinterpret_cast<void*>(functions.setwindow), reinterpret_cast<void*>(functions.newstream),
+        reinterpret_cast<void*>(functions.destroystream), reinterpret_cast<void*>(functions.asfile),
+        reinterpret_cast<void*>(functions.writeready), reinterpret_cast<void*>(functions.write),
+        reinterpret_cast<void*>(functions.print), reinterpret_cast<void*>(functions.event),
+        reinterpret_cast<void*>(functions.urlnotify)})
     EXPECT_NE(function, nullptr);
-  auto shutdown =
-      reinterpret_cast<NP_ShutdownProc>(os2host::PeHostForwarder(plugin_.sharedHost(), "NP_Shutdown"));
+  auto shutdown = reinterpret_cast<NP_ShutdownProc>(
+      os2host::PeHostForwarder(plugin_.sharedHost(), "NP_Shutdown"));
   NPError error = NPERR_GENERIC_ERROR;
   Run([&] { error = shutdown(); });
   EXPECT_EQ(error, NPERR_NO_ERROR);
@@ -67,9 +63,8 @@ TEST_F(PeHostCalls, PluginCallsCarryTheirArgumentsAndResults) {
   char savedBytes[] = "saved by an earlier instance";
   NPSavedData saved{static_cast<int32_t>(std::strlen(savedBytes)), savedBytes};
   NPError error = NPERR_GENERIC_ERROR;
-  Guarded created =
-      plugin_.New(&instance_, {{"report", "1"}, {"width", "120"}, {"empty", ""}}, error,
-                  "application/x-qvtest", &saved);
+  Guarded created = plugin_.New(&instance_, {{"report", "1"}, {"width", "120"}, {"empty", ""}},
+                                error, "application/x-qvtest", &saved);
   ASSERT_EQ(created.result, NO_ERROR);
   EXPECT_EQ(error, NPERR_NO_ERROR);
 
@@ -113,17 +108,17 @@ TEST_F(PeHostCalls, PluginCallsCarryTheirArgumentsAndResults) {
 
   EXPECT_THAT(
       Journal(),
-      ElementsAre(
-          "Status New application/x-qvtest mode=1 report=1 width=120 empty= "
-          "saved=saved by an earlier instance ndata=set",
-          "Status SetWindow window=77 at -5,6 size 300x200 clip 1,2,3,4",
-          "Status NewStream application/octet-stream url=file:///page/data.bin end=99 "
-          "lastmodified=4242 notify=(null) seekable=1 stype=1",
-          "Status Write file:///page/data.bin at 10: chunk of data",
-          "Status StreamAsFile file:///page/data.bin Z:\\tmp\\data.bin",
-          "Status DestroyStream file:///page/data.bin reason=2", "Status Print full printOne=1",
-          "Status Print embed window=77 at -5,6 size 300x200 clip 1,2,3,4",
-          "Status HandleEvent 256 65 1", "Status Destroy"));
+      ElementsAre("Status New application/x-qvtest mode=1 report=1 width=120 empty= "
+                  "saved=saved by an earlier instance ndata=set",
+                  "Status SetWindow window=77 at -5,6 size 300x200 clip 1,2,3,4",
+                  "Status NewStream application/octet-stream url=file:///page/data.bin end=99 "
+                  "lastmodified=4242 notify=(null) seekable=1 stype=1",
+                  "Status Write file:///page/data.bin at 10: chunk of data",
+                  "Status StreamAsFile file:///page/data.bin Z:\\tmp\\data.bin",
+                  "Status DestroyStream file:///page/data.bin reason=2",
+                  "Status Print full printOne=1",
+                  "Status Print embed window=77 at -5,6 size 300x200 clip 1,2,3,4",
+                  "Status HandleEvent 256 65 1", "Status Destroy"));
   EXPECT_EQ(streamType, NP_ASFILE);
   EXPECT_EQ(ready, 0x10000);
   EXPECT_EQ(written, 13);
@@ -170,13 +165,13 @@ TEST_F(PeHostCalls, BrowserCallsReachTheBrowserAndMayReenterThePlugin) {
     Journal().clear();
     NPP_t instance{nullptr, &instance};
     NPError error = NPERR_GENERIC_ERROR;
-    Guarded created = plugin_.New(
-        &instance, {{"report", "1"}, {"call", test.call}, {"url", "page.txt"}}, error);
+    Guarded created =
+        plugin_.New(&instance, {{"report", "1"}, {"call", test.call}, {"url", "page.txt"}}, error);
     ASSERT_EQ(created.result, NO_ERROR) << "exception " << std::hex << created.exception;
     EXPECT_EQ(error, NPERR_NO_ERROR);
-    std::vector<std::string> expected{"Status New application/x-qvtest mode=1 report=1 call=" +
-                                      std::string(test.call) +
-                                      " url=page.txt saved=(none) ndata=set"};
+    std::vector<std::string> expected{
+        "Status New application/x-qvtest mode=1 report=1 call=" + std::string(test.call) +
+        " url=page.txt saved=(none) ndata=set"};
     expected.insert(expected.end(), test.journal.begin(), test.journal.end());
     EXPECT_THAT(Journal(), ElementsAreArray(expected));
     Run([&] { plugin_.functions().destroy(&instance, nullptr); });

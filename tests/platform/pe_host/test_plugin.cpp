@@ -83,8 +83,8 @@ void CallBrowser(NPP instance, const std::string& call, const std::string& url) 
     g_browser->status(instance, g_browser->getJavaEnv() == nullptr ? "no java" : "java");
   } else if (call == "newstream") {
     NPStream* stream = nullptr;
-    NPError error = g_browser->newstream(instance, const_cast<char*>("text/plain"), "_blank",
-                                         &stream);
+    NPError error =
+        g_browser->newstream(instance, const_cast<char*>("text/plain"), "_blank", &stream);
     if (error == NPERR_NO_ERROR && stream != nullptr) {
       char hello[] = "hello from the plug-in";
       int32_t written = g_browser->write(instance, stream, sizeof hello - 1, hello);
@@ -96,8 +96,8 @@ void CallBrowser(NPP instance, const std::string& call, const std::string& url) 
   }
 }
 
-NPError New(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, char* argn[],
-            char* argv[], NPSavedData* saved) {
+NPError New(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, char* argn[], char* argv[],
+            NPSavedData* saved) {
   auto* data = new Instance;
   instance->pdata = data;
   std::string call;
@@ -114,9 +114,8 @@ NPError New(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, char* ar
     if (name == "call") call = value;
     if (name == "url") url = value;
   }
-  std::string savedText = saved != nullptr
-                              ? std::string(static_cast<char*>(saved->buf), saved->len)
-                              : "(none)";
+  std::string savedText =
+      saved != nullptr ? std::string(static_cast<char*>(saved->buf), saved->len) : "(none)";
   if (saved != nullptr) {
     g_browser->memfree(saved->buf);
     g_browser->memfree(saved);
@@ -152,9 +151,8 @@ NPError SetWindow(NPP instance, NPWindow* window) {
 
 NPError NewStream(NPP instance, NPMIMEType type, NPStream* stream, NPBool seekable,
                   uint16_t* streamType) {
-  Report(instance, "NewStream " + Text(type) + " " + StreamText(stream) +
-                       " seekable=" + std::to_string(seekable) +
-                       " stype=" + std::to_string(*streamType));
+  Report(instance, "NewStream " + Text(type) + " " + StreamText(stream) + " seekable=" +
+                       std::to_string(seekable) + " stype=" + std::to_string(*streamType));
   Misbehave(instance, "newstream");
   *streamType = NP_ASFILE;
   return NPERR_NO_ERROR;
