@@ -16,13 +16,17 @@ function(win32_add_binary target)
     get_filename_component(path ${source} ABSOLUTE)
     list(APPEND sources ${path})
   endforeach()
+  set(warnings -Wall -Wextra)
+  if(QUORVEX_WERROR)
+    list(APPEND warnings -Werror)
+  endif()
   set(launcher)
   if(CCACHE_PROGRAM)
     set(launcher ${CCACHE_PROGRAM})
   endif()
   add_custom_command(
     OUTPUT ${ARG_OUTPUT}
-    COMMAND ${launcher} ${MINGW_CXX} -std=c++20 -O2 -Wall -Wextra -Werror
+    COMMAND ${launcher} ${MINGW_CXX} -std=c++20 -O2 ${warnings}
             -I${CMAKE_SOURCE_DIR}/platform -I${CMAKE_SOURCE_DIR}
             -static -static-libgcc -static-libstdc++ ${ARG_OPTIONS} ${sources} -o ${ARG_OUTPUT}
     DEPENDS ${sources} ${ARG_DEPENDS}
