@@ -220,6 +220,20 @@ int OpenDescriptor(const std::string& hostPath, int flags, mode_t mode = 0) {
   return descriptor;
 }
 
+// Opens an existing file without waiting: opening a pipe that has no writer (or, for writing,
+// no reader) would otherwise wait for one for ever; a pipe without a reader then fails at once.
+// Regular files do not heed the flag; anything else gets its ordinary waiting reads and writes
+// back once open.
+int OpenExistingDescriptor(const std::string& hostPath, int flags) {
+  return OpenDescriptor(hostPath, flags | O_NONBLOCK);
+}
+
+// Clears the open's O_NONBLOCK for a file that is not regular.
+APIRET RestoreWaitingIo(int descriptor, const struct stat& opened, int flags) {
+  if (S_ISREG(opened.st_mode)) return NO_ERROR;
+  return fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0 ? NO_ERROR : ErrorFromErrno(errno);
+}
+
 int HostAccessFlags(ULONG access) {
   switch (access) {
     case OPEN_ACCESS_WRITEONLY:
@@ -348,13 +362,13 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
         return AddOpenFile(std::move(file), written.path, false, FILE_EXISTED, phf, pulAction);
       }
     }
-    int descriptor = written.error == NO_ERROR
-                         ? OpenDescriptor(written.path, HostAccessFlags(access) | extraFlags)
-                         : -1;
+    const int flags = HostAccessFlags(access) | extraFlags;
+    int descriptor = written.error == NO_ERROR ? OpenExistingDescriptor(written.path, flags) : -1;
     if (descriptor >= 0) {
       struct stat opened;
       APIRET refused = fstat(descriptor, &opened) != 0 ? ErrorFromErrno(errno)
                                                        : RefusedAccess(opened, access, false);
+      if (refused == NO_ERROR) refused = RestoreWaitingIo(descriptor, opened, flags);
       if (refused != NO_ERROR) {
         close(descriptor);
         return refused;
@@ -384,9 +398,14 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
     }
     // Replacing needs to write the file even when the handle is for reading only; the access
     // mode of the handle is enforced by DosRead and DosWrite.
-    int flags = replace && S_ISREG(existing.st_mode) ? O_RDWR : HostAccessFlags(access);
-    descriptor = OpenDescriptor(host, flags | extraFlags);
+    int flags =
+        (replace && S_ISREG(existing.st_mode) ? O_RDWR : HostAccessFlags(access)) | extraFlags;
+    descriptor = OpenExistingDescriptor(host, flags);
     if (descriptor < 0) return ErrorFromErrno(errno);
+    if (APIRET error = RestoreWaitingIo(descriptor, existing, flags); error != NO_ERROR) {
+      close(descriptor);
+      return error;
+    }
     action = replace ? FILE_TRUNCATED : FILE_EXISTED;
     if (replace) {
       if (APIRET error = PrepareNewContents(descriptor, cbFile, ulAttribute); error != NO_ERROR) {
@@ -559,6 +578,25 @@ OS2API APIRET DosResetBuffer(HFILE hFile) {
 
 OS2API APIRET DosClose(HFILE hFile) {
   return Handles().Remove(hFile) ? NO_ERROR : ERROR_INVALID_HANDLE;
+}
+
+OS2API APIRET DosQueryHType(HFILE hFile, PULONG pType, PULONG pAttr) {
+  if (pType == nullptr || pAttr == nullptr) return ERROR_INVALID_PARAMETER;
+  std::shared_ptr<OpenFile> file = FindFile(hFile);
+  if (file == nullptr) return ERROR_INVALID_HANDLE;
+  mode_t mode = 0;
+  if (file->regular.value_or(false)) {
+    mode = S_IFREG;
+  } else {
+    struct stat info;
+    if (fstat(file->descriptor, &info) != 0) return ErrorFromErrno(errno);
+    mode = info.st_mode;
+  }
+  *pType = S_ISREG(mode)                      ? HANDTYPE_FILE
+           : S_ISFIFO(mode) || S_ISSOCK(mode) ? HANDTYPE_PIPE
+                                              : HANDTYPE_DEVICE;
+  *pAttr = 0;
+  return NO_ERROR;
 }
 
 OS2API APIRET DosDelete(PCSZ pszFile) {

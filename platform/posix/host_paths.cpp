@@ -1,6 +1,7 @@
 #include "host_paths.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -484,6 +485,9 @@ std::string Os2FileIdentity(const std::string& os2Path) {
   struct stat info;
   if (written.error != NO_ERROR) return std::string();
   if (stat(written.path.c_str(), &info) != 0) {
+    // Only a name that is missing as written may exist in another letter case; one that meets
+    // too many links, or is too long, is no nearer by a look-up of every component.
+    if (errno != ENOENT && errno != ENOTDIR) return std::string();
     os2host::HostPath resolved = os2host::ResolvePath(os2Path);
     if (resolved.error != NO_ERROR || stat(resolved.path.c_str(), &info) != 0) return std::string();
   }

@@ -338,3 +338,48 @@ TEST(DosOpenShareTest, ReplaceOfAFileOpenDenyWriteFailsAndKeepsTheContents) {
 }
 
 }  // namespace
+
+// --- Pipes and devices ----------------------------------------------------------------------
+
+// Opening a pipe never waits for its other end: for reading it opens at once, for writing without
+// a reader it fails at once; once open, DosQueryHType tells a pipe and a device from a file.
+TEST(DosOpenSpecialFileTest, PipesOpenWithoutWaitingAndTellTheirType) {
+  TemporaryDirectory directory;
+  const std::string file = directory / "FILE.DAT";
+  WriteFile(file, "contents");
+  const std::string pipe = directory / "PIPE";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    std::string path;
+    ULONG flags;
+    ULONG mode;
+    bool opens;
+    ULONG type;  // when it opens
+  };
+  const Case cases[] = {
+      {"file", file, kOpenExisting, kReadDenyNone, true, HANDTYPE_FILE},
+      {"pipe for reading, no writer", pipe, kOpenExisting, kReadDenyNone, true, HANDTYPE_PIPE},
+      {"pipe for writing, no reader", pipe, kOpenExisting, kWriteDenyNone, false, 0},
+      {"pipe replaced, no reader", pipe, OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+       kWriteDenyNone, false, 0},
+      {"device", "/dev/null", kOpenExisting, kReadDenyNone, true, HANDTYPE_DEVICE},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    OpenResult opened = Open(test.path, test.flags, test.mode);
+    if (!test.opens) {
+      EXPECT_NE(opened.rc, APIRET(NO_ERROR));
+      continue;
+    }
+    ASSERT_EQ(opened.rc, APIRET(NO_ERROR));
+    ULONG type = 0xFFFF;
+    ULONG attributes = 0xFFFF;
+    EXPECT_EQ(DosQueryHType(opened.handle, &type, &attributes), APIRET(NO_ERROR));
+    EXPECT_EQ(type & HANDTYPE_MASK, test.type);
+    EXPECT_EQ(DosClose(opened.handle), APIRET(NO_ERROR));
+  }
+  ULONG type = 0;
+  ULONG attributes = 0;
+  EXPECT_EQ(DosQueryHType(0xDEAD, &type, &attributes), APIRET(ERROR_INVALID_HANDLE));
+}
