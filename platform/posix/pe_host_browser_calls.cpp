@@ -1,7 +1,9 @@
 // The browser calls a hosted module makes: its ids turned back into the browser's instances and
 // streams, the call made through the browser's own table on this thread, the results written.
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pe_host_browser_calls.h"
@@ -44,6 +46,16 @@ Writer GetURL(HostedObjects& host, NPP instance, Reader& call, bool notify) {
                                       : plain(instance, TextOrNull(url), TextOrNull(window)));
 }
 
+// A file the module posts is named as Wine shows it, where drive Z: is the host's root.
+std::string HostFileName(std::string_view name) {
+  bool onDriveZ =
+      name.size() >= 3 && (name[0] == 'Z' || name[0] == 'z') && name.substr(1, 2) == ":\\";
+  if (!onDriveZ) return std::string(name);
+  std::string path(name.substr(2));
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
 Writer PostURL(HostedObjects& host, NPP instance, Reader& call, bool notify) {
   std::optional<std::string> url = call.Text();
   std::optional<std::string> window = call.Text();
@@ -54,7 +66,8 @@ Writer PostURL(HostedObjects& host, NPP instance, Reader& call, bool notify) {
   if (instance == nullptr || !call.intact() ||
       (notify ? !host.browser.posturlnotify : !host.browser.posturl))
     return ErrorAnswer(answered, NPERR_INVALID_PARAM);
-  std::string buffer(data.begin(), data.end());
+  std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+  std::string buffer = file ? HostFileName(bytes) : std::string(bytes);
   uint32_t length = static_cast<uint32_t>(buffer.size());
   return ErrorAnswer(
       answered,

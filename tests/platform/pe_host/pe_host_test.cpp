@@ -150,6 +150,7 @@ TEST_F(PeHostCalls, BrowserCallsReachTheBrowserAndMayReenterThePlugin) {
         "Status Write page.txt at 0: bytes", "Status DestroyStream page.txt reason=0",
         "Status URLNotify page.txt reason=0 notify=notify-of-test-plugin"}},
       {"posturl", {"PostURL page.txt _self a=1&b file=0"}},
+      {"postfile", {"PostURL page.txt (null) /tmp/upload.txt file=1"}},
       {"posturlnotify",
        {"PostURLNotify page.txt (null) x=y file=0",
         "Status URLNotify page.txt reason=1 notify=notify-of-test-plugin"}},

@@ -71,6 +71,9 @@ void CallBrowser(NPP instance, const std::string& call, const std::string& url) 
     g_browser->geturlnotify(instance, url.c_str(), nullptr, &g_notifyText);
   } else if (call == "posturl") {
     g_browser->posturl(instance, url.c_str(), "_self", 5, "a=1&b", 0);
+  } else if (call == "postfile") {
+    static const char kFile[] = "Z:\\tmp\\upload.txt";
+    g_browser->posturl(instance, url.c_str(), nullptr, sizeof kFile - 1, kFile, 1);
   } else if (call == "posturlnotify") {
     g_browser->posturlnotify(instance, url.c_str(), nullptr, 3, "x=y", 0, &g_notifyText);
   } else if (call == "useragent") {
