@@ -51,6 +51,8 @@ typedef ULONG (*Os2InitTermRoutine)(HMODULE hmod, ULONG flag);
 #define XCPT_INTEGER_DIVIDE_BY_ZERO 0xC000009Bu
 #define XCPT_INTEGER_OVERFLOW 0xC000009Cu
 #define XCPT_FLOAT_INVALID_OPERATION 0xC0000097u
+// The process running a module's code ended, or stopped answering, in the middle of a call.
+#define XCPT_PROCESS_TERMINATE 0xC0010001u
 
 // Runs routine(context); a fault inside it (access violation, bus error, illegal instruction,
 // arithmetic fault) returns ERROR_PROTECTION_VIOLATION and stores the exception number.
@@ -71,6 +73,11 @@ APIRET RunGuarded(Callable&& callable, PULONG exceptionNumber = nullptr) {
   return Os2RunGuarded([](void* context) { (**static_cast<decltype(target)*>(context))(); },
                        &target, exceptionNumber);
 }
+
+// --- Win32 modules ------------------------------------------------------------------------------
+// How long the host process of a Win32 PE module may take to answer one call (and to start)
+// before its module is treated as faulted; 10000 ms unless set. 0 restores the default.
+OS2API void Os2SetHostedModuleTimeLimit(ULONG milliseconds);
 
 // --- Directory searches ------------------------------------------------------------------------
 // A level of DosFindFirst of the layer's own, for searches that want names only: each entry is a
