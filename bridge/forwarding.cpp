@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "library.h"
+#include "runtime_error.h"
 #include "trace.h"
 #include "url_mask.h"
 
@@ -180,28 +181,32 @@ NPError NPN_PostURLNotify(NPP instance, const char* url, const char* target, uin
   return TraceResult(entry(instance, url, target, length, buffer, isFile, notifyData), instance);
 }
 
+// What a forwarded call answers when the library fails inside it.
+constexpr NPError kError = NPERR_GENERIC_ERROR;
+
 }  // namespace
 
 void FillForwardingTable(NPNetscapeFuncs& table) {
   memset(&table, 0, sizeof table);
   table.size = sizeof table;
   table.version = NP_VERSION_MINOR;
-  table.geturl = NPN_GetURL;
-  table.posturl = NPN_PostURL;
-  table.requestread = NPN_RequestRead;
-  table.newstream = NPN_NewStream;
-  table.write = NPN_Write;
-  table.destroystream = NPN_DestroyStream;
-  table.status = NPN_Status;
-  table.uagent = NPN_UserAgent;
-  table.memalloc = NPN_MemAlloc;
-  table.memfree = NPN_MemFree;
-  table.memflush = NPN_MemFlush;
-  table.reloadplugins = NPN_ReloadPlugins;
-  table.getJavaEnv = NPN_GetJavaEnv;
-  table.getJavaPeer = NPN_GetJavaPeer;
-  table.geturlnotify = NPN_GetURLNotify;
-  table.posturlnotify = NPN_PostURLNotify;
+  // No C++ exception leaves an entry a plug-in holds: it would unwind through the plug-in's code.
+  table.geturl = ExceptionBorder<NPN_GetURL, kError>::Call;
+  table.posturl = ExceptionBorder<NPN_PostURL, kError>::Call;
+  table.requestread = ExceptionBorder<NPN_RequestRead, kError>::Call;
+  table.newstream = ExceptionBorder<NPN_NewStream, kError>::Call;
+  table.write = ExceptionBorder<NPN_Write, -1>::Call;
+  table.destroystream = ExceptionBorder<NPN_DestroyStream, kError>::Call;
+  table.status = ExceptionBorder<NPN_Status>::Call;
+  table.uagent = ExceptionBorder<NPN_UserAgent, nullptr>::Call;
+  table.memalloc = ExceptionBorder<NPN_MemAlloc, nullptr>::Call;
+  table.memfree = ExceptionBorder<NPN_MemFree>::Call;
+  table.memflush = ExceptionBorder<NPN_MemFlush>::Call;
+  table.reloadplugins = ExceptionBorder<NPN_ReloadPlugins>::Call;
+  table.getJavaEnv = ExceptionBorder<NPN_GetJavaEnv, nullptr>::Call;
+  table.getJavaPeer = ExceptionBorder<NPN_GetJavaPeer, nullptr>::Call;
+  table.geturlnotify = ExceptionBorder<NPN_GetURLNotify, kError>::Call;
+  table.posturlnotify = ExceptionBorder<NPN_PostURLNotify, kError>::Call;
 }
 
 void ClearForwardingTable(NPNetscapeFuncs& table) {

@@ -18,10 +18,10 @@ constexpr std::array<const char*, 3> kEntryPoints = {"NP_GetEntryPoints", "NP_In
                                                      "NP_Shutdown"};
 
 // The platform runs a module's own code while loading and freeing it under its fault guard and
-// turns a fault there into these results.
+// turns a fault there into ERROR_PROTECTION_VIOLATION; an initialisation routine that reports
+// failure is a failure code like any other.
 bool LoadFaulted(APIRET guard, APIRET result) {
-  return guard != NO_ERROR || result == ERROR_INIT_ROUTINE_FAILED ||
-         result == ERROR_PROTECTION_VIOLATION;
+  return guard != NO_ERROR || result == ERROR_PROTECTION_VIOLATION;
 }
 bool FreeFaulted(APIRET guard, APIRET result) {
   return guard != NO_ERROR || result == ERROR_PROTECTION_VIOLATION;

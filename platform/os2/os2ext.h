@@ -40,7 +40,9 @@ struct Os2ResourceEntry {
 
 // The initialisation routine the platform calls with flag 0 after loading a module and with
 // flag 1 before freeing it (or when the process ends with the module still loaded).
-// It returns 1 for success; 0 makes DosLoadModule fail with ERROR_INIT_ROUTINE_FAILED.
+// It returns 1 for success; 0 makes DosLoadModule fail with ERROR_INIT_ROUTINE_FAILED. A fault in
+// it (or in the module's constructors) fails the load with ERROR_PROTECTION_VIOLATION, and later
+// loads of that file are refused with the same error.
 typedef ULONG (*Os2InitTermRoutine)(HMODULE hmod, ULONG flag);
 #define OS2_DLL_INIT_TERM \
   extern "C" __attribute__((visibility("default"))) ULONG _DLL_InitTerm(HMODULE hmod, ULONG flag)
@@ -54,7 +56,8 @@ typedef ULONG (*Os2InitTermRoutine)(HMODULE hmod, ULONG flag);
 
 // Runs routine(context); a fault inside it (access violation, bus error, illegal instruction,
 // arithmetic fault) returns ERROR_PROTECTION_VIOLATION and stores the exception number.
-// Guards nest; only the thread that drives the plug-ins may use them.
+// Guards nest, also inside a call that foreign code makes back into its caller, and any thread
+// may use them; each thread's faults go to that thread's innermost guard.
 OS2API APIRET Os2RunGuarded(void (*routine)(void*), void* context, PULONG exceptionNumber);
 
 // Raises an exception as a fault would: the innermost guard returns ERROR_PROTECTION_VIOLATION

@@ -86,6 +86,9 @@ TEST(PluginScannerTest, EachProbeReportsItsSteps) {
        false, 0},
       {"fault while loaded", "WPFAULT.DLL", true,
        [](const std::string& p) { return Lines{"Exception in " + p}; }, false, 0},
+      // ERROR_INIT_ROUTINE_FAILED: a routine that says no is no fault.
+      {"initialisation refused", "WPINITFAILS.DLL", true,
+       [](const std::string& p) { return Lines{"Can't load " + p + " Error: 295"}; }, false, 0},
       // ERROR_BAD_EXE_FORMAT
       {"not a module", nullptr, true,
        [](const std::string& p) { return Lines{"Can't load " + p + " Error: 193"}; }, false, 0},
