@@ -14,6 +14,11 @@ std::vector<std::string>& BrowserCalls() {
   return calls;
 }
 
+std::function<void(NPP, const char*)>& StatusHook() {
+  static std::function<void(NPP, const char*)> hook;
+  return hook;
+}
+
 namespace {
 
 std::string S(const char* text) {
@@ -33,8 +38,9 @@ NPError PostURLNotify(NPP, const char* url, const char*, uint32_t length, const 
   BrowserCalls().push_back("PostURLNotify " + S(url) + " " + std::to_string(length));
   return NPERR_NO_ERROR;
 }
-void Status(NPP, const char* message) {
+void Status(NPP instance, const char* message) {
   BrowserCalls().push_back("Status " + S(message));
+  if (StatusHook()) StatusHook()(instance, message);
 }
 const char* UserAgent(NPP) {
   return "Test/1.0";
