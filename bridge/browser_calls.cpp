@@ -11,7 +11,7 @@
 #include "os2/pmwin.h"
 #include "runtime_error.h"
 #include "trace.h"
-#include "url_mask.h"
+#include "trace_text.h"
 
 namespace quorvex {
 namespace {
@@ -85,7 +85,7 @@ NPError SetWindow(NPP instance, NPWindow* window) {
 NPError NewStream(NPP instance, NPMIMEType type, NPStream* stream, NPBool seekable,
                   uint16_t* stype) {
   LoadedModule* module = Announce(instance, "NPP_NewStream", [&] {
-    return "NPP_NewStream: PlugInType=" + std::string(type ? type : "") + " Stream=" + Hex(stream) +
+    return "NPP_NewStream: PlugInType=" + Traced{type} + " Stream=" + Hex(stream) +
            " SeekAble=" + Decimal(seekable);
   });
   if (module == nullptr) return NPERR_NO_ERROR;
@@ -116,7 +116,7 @@ NPError DestroyStream(NPP instance, NPStream* stream, NPReason reason) {
 
 void StreamAsFile(NPP instance, NPStream* stream, const char* fileName) {
   LoadedModule* module = Announce(instance, "NPP_StreamAsFile", [&] {
-    return "NPP_StreamAsFile: Stream=" + Hex(stream) + " FName=" + MaskUrlPassword(fileName);
+    return "NPP_StreamAsFile: Stream=" + Hex(stream) + " FName=" + Traced{fileName};
   });
   if (module == nullptr) return;
   if (module->IsSettings()) {
@@ -182,8 +182,7 @@ int16_t HandleEvent(NPP instance, void* event) {
 
 void URLNotify(NPP instance, const char* url, NPReason reason, void* notifyData) {
   LoadedModule* module = Announce(instance, "NPP_URLNotify", [&] {
-    return "NPP_URLNotify: URL=" + MaskUrlPassword(url) +
-           " Reason=" + Hex(uint32_t(int32_t(reason)));
+    return "NPP_URLNotify: URL=" + Traced{url} + " Reason=" + Hex(uint32_t(int32_t(reason)));
   });
   if (module == nullptr) return;
   if (module->IsSettings()) {

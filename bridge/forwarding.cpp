@@ -9,17 +9,13 @@
 #include "library.h"
 #include "runtime_error.h"
 #include "trace.h"
-#include "url_mask.h"
+#include "trace_text.h"
 
 namespace quorvex {
 namespace {
 
 const BrowserEntries& Browser() {
   return TheLibrary().browser;
-}
-
-std::string Text(const char* text) {
-  return text != nullptr ? text : "";
 }
 
 // The call box and the call line; withPrefix for calls that carry an instance.
@@ -49,7 +45,7 @@ Result TraceResult(Result result, NPP instance) {
 
 NPError NPN_GetURL(NPP instance, const char* url, const char* target) {
   Announce(instance, true, "NPN_GetURL",
-           [&] { return "NPN_GetURL: URL=" + MaskUrlPassword(url) + "Target=" + Text(target); });
+           [&] { return "NPN_GetURL: URL=" + Traced{url} + "Target=" + Traced{target}; });
   auto entry = Browser().geturl;
   if (entry == nullptr) return NPERR_NO_ERROR;
   return TraceResult(entry(instance, url, target), instance);
@@ -58,7 +54,7 @@ NPError NPN_GetURL(NPP instance, const char* url, const char* target) {
 NPError NPN_PostURL(NPP instance, const char* url, const char* target, uint32_t length,
                     const char* buffer, NPBool isFile) {
   Announce(instance, true, "NPN_PostURL", [&] {
-    return "NPN_PostURL: URL=" + MaskUrlPassword(url) + " Target=" + Text(target) +
+    return "NPN_PostURL: URL=" + Traced{url} + " Target=" + Traced{target} +
            " Len=" + Hex8(length) + " IsFile=" + Decimal(isFile);
   });
   auto entry = Browser().posturl;
@@ -74,8 +70,9 @@ NPError NPN_RequestRead(NPStream* stream, NPByteRange* ranges) {
 }
 
 NPError NPN_NewStream(NPP instance, NPMIMEType type, const char* target, NPStream** stream) {
-  Announce(instance, true, "NPN_NewStream",
-           [&] { return "NPN_NewStream: PlugInType=" + Text(type) + " Target=" + Text(target); });
+  Announce(instance, true, "NPN_NewStream", [&] {
+    return "NPN_NewStream: PlugInType=" + Traced{type} + " Target=" + Traced{target};
+  });
   auto entry = Browser().newstream;
   if (entry == nullptr) return NPERR_NO_ERROR;
   return TraceResult(entry(instance, type, target, stream), instance);
@@ -99,8 +96,7 @@ NPError NPN_DestroyStream(NPP instance, NPStream* stream, NPReason reason) {
 }
 
 void NPN_Status(NPP instance, const char* message) {
-  Announce(instance, true, "NPN_Status",
-           [&] { return "NPN_Status: Message=" + MaskUrlPassword(message); });
+  Announce(instance, true, "NPN_Status", [&] { return "NPN_Status: Message=" + Traced{message}; });
   if (auto entry = Browser().status) entry(instance, message);
 }
 
@@ -162,9 +158,8 @@ void* NPN_GetJavaPeer(NPP instance) {
 }
 
 NPError NPN_GetURLNotify(NPP instance, const char* url, const char* target, void* notifyData) {
-  Announce(instance, true, "NPN_GetURLNotify", [&] {
-    return "NPN_GetURLNotify: URL=" + MaskUrlPassword(url) + " Target=" + Text(target);
-  });
+  Announce(instance, true, "NPN_GetURLNotify",
+           [&] { return "NPN_GetURLNotify: URL=" + Traced{url} + " Target=" + Traced{target}; });
   auto entry = Browser().geturlnotify;
   if (entry == nullptr) return NPERR_NO_ERROR;
   return TraceResult(entry(instance, url, target, notifyData), instance);
@@ -173,7 +168,7 @@ NPError NPN_GetURLNotify(NPP instance, const char* url, const char* target, void
 NPError NPN_PostURLNotify(NPP instance, const char* url, const char* target, uint32_t length,
                           const char* buffer, NPBool isFile, void* notifyData) {
   Announce(instance, true, "NPN_PostURLNotify", [&] {
-    return "NPN_PostURLNotify: URL=" + MaskUrlPassword(url) + " Target=" + Text(target) +
+    return "NPN_PostURLNotify: URL=" + Traced{url} + " Target=" + Traced{target} +
            " Len=" + Hex(length) + "IsFile=" + Decimal(isFile);
   });
   auto entry = Browser().posturlnotify;

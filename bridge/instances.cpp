@@ -10,7 +10,7 @@
 #include "os2_path.h"
 #include "runtime_error.h"
 #include "trace.h"
-#include "url_mask.h"
+#include "trace_text.h"
 
 namespace quorvex {
 namespace {
@@ -20,10 +20,6 @@ constexpr const char* kOwnType = "plugin/win32";
 void LogLine(const std::string& text) {
   Library& library = TheLibrary();
   if (library.configuration.UseLogFile) library.log.WriteLine(text);
-}
-
-std::string Text(const char* text) {
-  return text != nullptr ? text : "";
 }
 
 // The call line (and argument lines) of NPP_New, numbered with the number the instance gets.
@@ -37,13 +33,13 @@ void TraceNppNew(NPMIMEType type, uint16_t mode, int16_t argc, char* argn[], cha
     return;
   }
   uint32_t number = library.modules.NextInstanceId();
-  trace.Write(std::to_string(number) + ") NPP_New: PlugInType=" + Text(type) +
+  trace.Write(std::to_string(number) + ") NPP_New: PlugInType=" + Traced{type} +
               " Mode=" + Hex(uint32_t(mode)) + " ArgC=" + Decimal(argc));
   trace.EndLine();
   for (int i = 0; i < argc; ++i) {
     trace.WriteContinuationIndent(number);
-    trace.Write("ArgN=" + Text(argn ? argn[i] : nullptr) +
-                " ArgV=" + MaskUrlPassword(argv ? argv[i] : nullptr));
+    trace.Write("ArgN=" + Traced{argn ? argn[i] : nullptr} +
+                " ArgV=" + Traced{argv ? argv[i] : nullptr});
     trace.EndLine();
   }
 }

@@ -9,6 +9,7 @@
 #include "os2/os2ext.h"
 #include "os2/pmwin.h"
 #include "trace.h"
+#include "trace_text.h"
 
 namespace quorvex {
 namespace {
@@ -88,10 +89,8 @@ FoundModule FindModuleForType(const char* mimeType) {
     }
     const PluginRecord* record = library.registration.FindPluginForMIMEType(mimeType);
     if (record == nullptr) {
-      std::string text =
-          std::string("Can't find plug-in for MIME type ") + (mimeType ? mimeType : "");
-      LogLine(text);
-      ShowError(text);
+      LogLine("Can't find plug-in for MIME type " + Traced{mimeType});
+      ShowError(std::string("Can't find plug-in for MIME type ") + (mimeType ? mimeType : ""));
       return {};
     }
     return LoadModuleByPath(record->ModulePath().value_or(""), mimeType);
