@@ -7,6 +7,7 @@
 #include "os2/doscalls.h"
 #include "os2/os2ext.h"
 #include "os2_path.h"
+#include "probe_worker.h"
 
 namespace quorvex {
 namespace {
@@ -144,16 +145,17 @@ std::unique_ptr<PluginRecord> ProbePluginModule(const std::string& path, ScanRep
 }
 
 bool ScanPluginDirectory(std::string_view dir, std::string_view mask, PluginList& list,
-                         ScanReport& report, bool verbose) {
+                         ScanReport& report, bool verbose, uint32_t probeTimeoutSeconds) {
   if (dir.empty()) return false;
   std::string pattern = JoinPath(dir, mask);
   Search search;
   APIRET result = search.Start(pattern);
   if (result == ERROR_NO_MORE_FILES) return true;
   if (result != NO_ERROR) return false;
+  ProbeWorker worker(probeTimeoutSeconds);
   do {
     std::string path = JoinPath(dir, search.Found().achName);
-    if (std::unique_ptr<PluginRecord> record = ProbePluginModule(path, report, verbose))
+    if (std::unique_ptr<PluginRecord> record = worker.Probe(path, report, verbose))
       list.push_back(std::move(record));
   } while (search.Next());
   return true;

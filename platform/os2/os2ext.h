@@ -3,7 +3,9 @@
 // message boxes.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -74,6 +76,31 @@ APIRET RunGuarded(Callable&& callable, PULONG exceptionNumber = nullptr) {
   return Os2RunGuarded([](void* context) { (**static_cast<decltype(target)*>(context))(); },
                        &target, exceptionNumber);
 }
+
+// --- Worker processes ----------------------------------------------------------------------------
+// A worker is a process of the caller's own that runs requests one after another, so that foreign
+// code that aborts, ends the process or never returns costs the worker and not its caller. It
+// starts with the first request (a copy of the caller as it is then, continuing in the routine)
+// and is replaced by the next request after it ended.
+typedef LHANDLE HWORKER;
+typedef HWORKER* PHWORKER;
+// Sends one message of the answer to the caller; called as often as the routine likes.
+using Os2WorkerReply = std::function<void(std::string_view message)>;
+// Runs in the worker for each request; the answer is complete when it returns.
+using Os2WorkerRoutine = std::function<void(std::string_view request, const Os2WorkerReply& reply)>;
+
+__attribute__((visibility("default"))) APIRET Os2CreateWorker(Os2WorkerRoutine routine,
+                                                              PHWORKER worker);
+// Runs request in the worker and hands each message of the answer to receive as it arrives.
+// NO_ERROR when the routine returned within timeoutMilliseconds; ERROR_TIMEOUT when it did not
+// (the worker is ended); ERROR_PROTECTION_VIOLATION when the worker ended before the answer was
+// complete (abort, exit, a fault no guard caught). Only the thread that created the worker may
+// call it.
+__attribute__((visibility("default"))) APIRET Os2CallWorker(
+    HWORKER worker, std::string_view request,
+    const std::function<void(std::string_view message)>& receive, ULONG timeoutMilliseconds);
+// Ends the worker process, if it runs, and frees the handle.
+__attribute__((visibility("default"))) APIRET Os2CloseWorker(HWORKER worker);
 
 // --- Directory searches ------------------------------------------------------------------------
 // A level of DosFindFirst of the layer's own, for searches that want names only: each entry is a

@@ -3,7 +3,8 @@
 // What it does in an entry is chosen by "ENTRY=ACTION" pairs, separated by blanks or commas: for
 // an instance's NPP_* entries in its EMBED attribute MISBEHAVE (read in NPP_New), for every entry
 // in the environment variable WPMISBEHAVE. "load" and "free" name the module's initialisation and
-// termination routine. Actions:
+// termination routine. In the environment an entry may be given for one copy of the module only,
+// after its file name: "WPHANG.DLL:load=hang". Actions:
 //   fault   a store to the unmapped first page
 //   throw   a C++ exception out of the entry
 //   abort   abort()
@@ -12,6 +13,7 @@
 //   status  calls NPN_Status with the instance's TEXT attribute and then behaves; the browser
 //           may call back into the library from there
 // Behaving, it answers 0, NPP_WriteReady 0x1000 and NPP_Write the length it was given.
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -22,12 +24,15 @@
 #include <vector>
 
 #include "npapi/npapi.h"
+#include "os2/doscalls.h"
 #include "os2/os2ext.h"
 #include "plugin_support.h"
 
 namespace {
 
 sample_plugin::BrowserTable browser;
+// The module's own file name, in capitals, as its initialisation found it.
+std::string ownFileName;
 
 struct Instance {
   std::string misbehave;
@@ -70,7 +75,10 @@ __attribute__((noinline)) void Act(const std::string& action, NPP instance, cons
 // Misbehaves as the environment, then the instance, says for entry.
 void Misbehave(std::string_view entry, NPP instance = nullptr) {
   const char* environment = std::getenv("WPMISBEHAVE");
-  Act(ActionIn(environment != nullptr ? environment : "", entry), instance, nullptr);
+  std::string_view pairs = environment != nullptr ? environment : "";
+  Act(ActionIn(pairs, entry), instance, nullptr);
+  if (!ownFileName.empty())
+    Act(ActionIn(pairs, ownFileName + ":" + std::string(entry)), instance, nullptr);
   auto* data = instance != nullptr ? static_cast<Instance*>(instance->pdata) : nullptr;
   if (data != nullptr) Act(ActionIn(data->misbehave, entry), instance, data->text.c_str());
 }
@@ -158,7 +166,14 @@ OS2_MODULE_EXPORTS({1, "NP_GetEntryPoints", OS2_PFN(NP_GetEntryPoints)},
                    {3, "NP_Shutdown", OS2_PFN(NP_Shutdown)});
 
 OS2_DLL_INIT_TERM {
-  (void)hmod;
+  if (flag == 0) {
+    char path[CCHMAXPATH] = "";
+    if (DosQueryModuleName(hmod, sizeof path, path) == NO_ERROR) {
+      std::string_view name = path;
+      ownFileName = name.substr(name.find_last_of("\\/:") + 1);
+      for (char& c : ownFileName) c = char(std::toupper(static_cast<unsigned char>(c)));
+    }
+  }
   Misbehave(flag == 0 ? "load" : "free");
   return 1;
 }
