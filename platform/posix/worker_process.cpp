@@ -1,29 +1,43 @@
-// Worker processes: a fork of the caller that reads requests from one pipe and writes each
-// answer, message by message, to another. Frames are a 32-bit length and the bytes; a frame of
-// kAnswerEnd ends an answer.
+// Worker processes: a fork of the caller that reads requests from a pipe. Its answer goes into
+// memory shared with the caller, frame by frame (a 32-bit length and the bytes), and one byte on
+// a second pipe says that the answer is complete. The caller thus wakes once per request, and
+// still finds every message a worker wrote before it died.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 
+#include "bytes/little_endian.h"
 #include "os2/os2ext.h"
 
 namespace {
 
-constexpr uint32_t kAnswerEnd = 0xFFFFFFFFu;
-// A message longer than this is no message of a routine of ours: the worker is broken.
-constexpr uint32_t kLargestMessage = 16u << 20;
+// What one answer may hold; pages that are not written cost nothing.
+constexpr size_t kAnswerCapacity = size_t(16) << 20;
+// A request longer than this is no request of a routine of ours.
+constexpr uint32_t kLargestRequest = 16u << 20;
+
+// The memory both sides see. The worker publishes a frame by moving used past it.
+struct SharedAnswer {
+  std::atomic<uint64_t> used;
+  std::atomic<bool> overflowed;
+  unsigned char bytes[kAnswerCapacity];
+};
 
 int64_t NowMilliseconds() {
   timespec now{};
@@ -43,58 +57,51 @@ bool WriteAll(int descriptor, const void* bytes, size_t size) {
   return true;
 }
 
-bool WriteFrame(int descriptor, uint32_t length, const void* bytes) {
-  unsigned char header[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16),
-                             uint8_t(length >> 24)};
-  return WriteAll(descriptor, header, sizeof header) &&
-         (length == kAnswerEnd || WriteAll(descriptor, bytes, length));
-}
-
-enum class ReadResult { kDone, kEnded, kTimedOut };
-
-// Reads exactly size bytes; deadline < 0 waits for ever.
-ReadResult ReadAll(int descriptor, void* bytes, size_t size, int64_t deadline) {
+bool ReadAll(int descriptor, void* bytes, size_t size) {
   char* next = static_cast<char*>(bytes);
   while (size > 0) {
-    if (deadline >= 0) {
-      int64_t left = deadline - NowMilliseconds();
-      if (left <= 0) return ReadResult::kTimedOut;
-      pollfd wait = {descriptor, POLLIN, 0};
-      int ready = poll(&wait, 1, int(std::min<int64_t>(left, 1 << 30)));
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready == 0) return ReadResult::kTimedOut;
-    }
     ssize_t got = read(descriptor, next, size);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return ReadResult::kEnded;
+    if (got <= 0) return false;
     next += got;
     size -= size_t(got);
   }
-  return ReadResult::kDone;
+  return true;
 }
 
-ReadResult ReadLength(int descriptor, uint32_t& length, int64_t deadline) {
-  unsigned char header[4];
-  ReadResult result = ReadAll(descriptor, header, sizeof header, deadline);
-  length = uint32_t(header[0]) | uint32_t(header[1]) << 8 | uint32_t(header[2]) << 16 |
-           uint32_t(header[3]) << 24;
-  return result;
+void PutUnsigned32(unsigned char* target, uint32_t value) {
+  for (int index = 0; index < 4; ++index) target[index] = uint8_t(value >> (8 * index));
+}
+
+// The worker's side of a message: appended to the shared answer, or the answer marked as
+// overflowed when it does not fit.
+void Append(SharedAnswer& answer, std::string_view message) {
+  uint64_t used = answer.used.load(std::memory_order_relaxed);
+  if (message.size() > kAnswerCapacity - used || kAnswerCapacity - used - message.size() < 4) {
+    answer.overflowed.store(true, std::memory_order_release);
+    return;
+  }
+  PutUnsigned32(answer.bytes + used, uint32_t(message.size()));
+  std::memcpy(answer.bytes + used + 4, message.data(), message.size());
+  answer.used.store(used + 4 + message.size(), std::memory_order_release);
 }
 
 // The worker's life: request after request until the caller closes the request pipe.
-[[noreturn]] void Serve(const Os2WorkerRoutine& routine, int requests, int answers) {
+[[noreturn]] void Serve(const Os2WorkerRoutine& routine, SharedAnswer& answer, int requests,
+                        int done) {
   // A caller that is gone takes its worker with it.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   std::string request;
   for (;;) {
-    uint32_t length = 0;
-    if (ReadLength(requests, length, -1) != ReadResult::kDone || length > kLargestMessage) break;
+    unsigned char header[4];
+    if (!ReadAll(requests, header, sizeof header)) break;
+    uint32_t length = byteio::ReadLittleEndian<uint32_t>(header, 0).value_or(0);
+    if (length > kLargestRequest) break;
     request.resize(length);
-    if (ReadAll(requests, request.data(), length, -1) != ReadResult::kDone) break;
-    routine(request, [answers](std::string_view message) {
-      WriteFrame(answers, uint32_t(message.size()), message.data());
-    });
-    if (!WriteFrame(answers, kAnswerEnd, nullptr)) break;
+    if (!ReadAll(requests, request.data(), length)) break;
+    routine(request, [&answer](std::string_view message) { Append(answer, message); });
+    char complete = 1;
+    if (!WriteAll(done, &complete, 1)) break;
   }
   // Nothing of the caller's (exit handlers, buffered output, module terminations) runs here.
   _exit(0);
@@ -103,35 +110,42 @@ ReadResult ReadLength(int descriptor, uint32_t& length, int64_t deadline) {
 class Worker {
  public:
   explicit Worker(Os2WorkerRoutine routine) : routine_(std::move(routine)) {}
-  ~Worker() { Stop(); }
+  ~Worker() {
+    Stop();
+    if (answer_ != nullptr) munmap(answer_, sizeof(SharedAnswer));
+  }
   Worker(const Worker&) = delete;
   Worker& operator=(const Worker&) = delete;
 
   APIRET Call(std::string_view request,
               const std::function<void(std::string_view message)>& receive, ULONG timeout) {
-    if (request.size() > kLargestMessage) return ERROR_INVALID_PARAMETER;
+    if (request.size() > kLargestRequest) return ERROR_INVALID_PARAMETER;
     if (process_ < 0 && !Start()) return ERROR_NOT_ENOUGH_MEMORY;
-    if (!WriteFrame(requests_, uint32_t(request.size()), request.data())) {
-      Stop();
-      return ERROR_PROTECTION_VIOLATION;
-    }
-    int64_t deadline = NowMilliseconds() + timeout;
-    std::string message;
-    for (;;) {
-      uint32_t length = 0;
-      ReadResult result = ReadLength(answers_, length, deadline);
-      if (result == ReadResult::kDone && length == kAnswerEnd) return NO_ERROR;
-      if (result == ReadResult::kDone && length > kLargestMessage) result = ReadResult::kEnded;
-      if (result == ReadResult::kDone) {
-        message.resize(length);
-        result = ReadAll(answers_, message.data(), length, deadline);
+    answer_->used.store(0, std::memory_order_relaxed);
+    answer_->overflowed.store(false, std::memory_order_relaxed);
+    std::string frame(4, '\0');
+    PutUnsigned32(reinterpret_cast<unsigned char*>(frame.data()), uint32_t(request.size()));
+    frame += request;
+    APIRET result = WriteAll(requests_, frame.data(), frame.size())
+                        ? AwaitAnswer(NowMilliseconds() + timeout)
+                        : ERROR_PROTECTION_VIOLATION;
+    if (result != NO_ERROR) Stop();
+    // What the worker wrote, also before it died; a damaged frame ends it.
+    uint64_t used =
+        std::min<uint64_t>(answer_->used.load(std::memory_order_acquire), kAnswerCapacity);
+    std::span<const uint8_t> bytes(answer_->bytes, size_t(used));
+    for (size_t offset = 0; offset < bytes.size();) {
+      std::optional<uint32_t> length = byteio::ReadLittleEndian<uint32_t>(bytes, offset);
+      if (!length || *length > bytes.size() - offset - 4) {
+        result = ERROR_PROTECTION_VIOLATION;
+        break;
       }
-      if (result != ReadResult::kDone) {
-        Stop();
-        return result == ReadResult::kTimedOut ? ERROR_TIMEOUT : ERROR_PROTECTION_VIOLATION;
-      }
-      receive(message);
+      receive(std::string_view(reinterpret_cast<const char*>(bytes.data() + offset + 4), *length));
+      offset += 4 + *length;
     }
+    if (result == NO_ERROR && answer_->overflowed.load(std::memory_order_acquire))
+      result = ERROR_BUFFER_OVERFLOW;
+    return result;
   }
 
   // Ends the worker at once: between requests it holds nothing, and in one it is given up on.
@@ -140,7 +154,7 @@ class Worker {
     if (process_ < 0) return;
     kill(process_, SIGKILL);
     close(requests_);
-    close(answers_);
+    close(done_);
     int status = 0;
     while (waitpid(process_, &status, 0) < 0 && errno == EINTR) {
     }
@@ -148,10 +162,31 @@ class Worker {
   }
 
  private:
+  APIRET AwaitAnswer(int64_t deadline) {
+    for (;;) {
+      int64_t left = deadline - NowMilliseconds();
+      if (left <= 0) return ERROR_TIMEOUT;
+      pollfd wait = {done_, POLLIN, 0};
+      int ready = poll(&wait, 1, int(std::min<int64_t>(left, 1 << 30)));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready == 0) return ERROR_TIMEOUT;
+      char complete = 0;
+      ssize_t got = read(done_, &complete, 1);
+      if (got < 0 && errno == EINTR) continue;
+      return got == 1 ? NO_ERROR : ERROR_PROTECTION_VIOLATION;
+    }
+  }
+
   bool Start() {
-    int requestPipe[2], answerPipe[2];
+    if (answer_ == nullptr) {
+      void* shared = mmap(nullptr, sizeof(SharedAnswer), PROT_READ | PROT_WRITE,
+                          MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      if (shared == MAP_FAILED) return false;
+      answer_ = static_cast<SharedAnswer*>(shared);
+    }
+    int requestPipe[2], donePipe[2];
     if (pipe2(requestPipe, O_CLOEXEC) != 0) return false;
-    if (pipe2(answerPipe, O_CLOEXEC) != 0) {
+    if (pipe2(donePipe, O_CLOEXEC) != 0) {
       close(requestPipe[0]);
       close(requestPipe[1]);
       return false;
@@ -159,26 +194,27 @@ class Worker {
     pid_t child = fork();
     if (child == 0) {
       close(requestPipe[1]);
-      close(answerPipe[0]);
-      Serve(routine_, requestPipe[0], answerPipe[1]);
+      close(donePipe[0]);
+      Serve(routine_, *answer_, requestPipe[0], donePipe[1]);
     }
     close(requestPipe[0]);
-    close(answerPipe[1]);
+    close(donePipe[1]);
     if (child < 0) {
       close(requestPipe[1]);
-      close(answerPipe[0]);
+      close(donePipe[0]);
       return false;
     }
     process_ = child;
     requests_ = requestPipe[1];
-    answers_ = answerPipe[0];
+    done_ = donePipe[0];
     return true;
   }
 
   Os2WorkerRoutine routine_;
+  SharedAnswer* answer_ = nullptr;
   pid_t process_ = -1;
   int requests_ = -1;
-  int answers_ = -1;
+  int done_ = -1;
 };
 
 std::mutex g_workersLock;
