@@ -2,6 +2,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "description_reader.h"
 #include "os2/doscalls.h"
@@ -152,12 +153,14 @@ bool ScanPluginDirectory(std::string_view dir, std::string_view mask, PluginList
   APIRET result = search.Start(pattern);
   if (result == ERROR_NO_MORE_FILES) return true;
   if (result != NO_ERROR) return false;
-  ProbeWorker worker(probeTimeoutSeconds);
+  std::vector<std::string> paths;
   do {
-    std::string path = JoinPath(dir, search.Found().achName);
-    if (std::unique_ptr<PluginRecord> record = worker.Probe(path, report, verbose))
-      list.push_back(std::move(record));
+    paths.push_back(JoinPath(dir, search.Found().achName));
   } while (search.Next());
+  ProbeWorker(probeTimeoutSeconds)
+      .ProbeAll(paths, report, verbose, [&list](std::unique_ptr<PluginRecord> record) {
+        list.push_back(std::move(record));
+      });
   return true;
 }
 

@@ -5,6 +5,7 @@
 namespace quorvex {
 namespace {
 
+constexpr char kStart = 'B';
 constexpr char kLine = 'L';
 constexpr char kRecord = 'R';
 constexpr uint32_t kAbsent = 0xFFFFFFFFu;
@@ -14,6 +15,10 @@ void AppendUnsigned32(std::string& bytes, uint32_t value) {
 }
 
 }  // namespace
+
+std::string EncodeProbeStart() {
+  return std::string(1, kStart);
+}
 
 std::string EncodeProbeLine(std::string_view line) {
   std::string bytes(1, kLine);
@@ -35,6 +40,10 @@ std::string EncodeProbeRecord(const PluginRecord& record) {
 ProbeMessage DecodeProbeMessage(std::span<const uint8_t> bytes) {
   ProbeMessage message;
   if (bytes.empty()) return message;
+  if (bytes[0] == kStart) {
+    if (bytes.size() == 1) message.kind = ProbeMessage::Kind::kStart;
+    return message;
+  }
   if (bytes[0] == kLine) {
     message.kind = ProbeMessage::Kind::kLine;
     message.line.assign(bytes.begin() + 1, bytes.end());

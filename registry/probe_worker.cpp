@@ -10,9 +10,14 @@
 namespace quorvex {
 namespace {
 
-// The request: the verbose flag as '0' or '1', then the path.
-std::string EncodeRequest(const std::string& path, bool verbose) {
-  return (verbose ? "1" : "0") + path;
+// The request: the verbose flag as '0' or '1', then each path followed by a NUL.
+std::string EncodeRequest(std::span<const std::string> paths, bool verbose) {
+  std::string request(1, verbose ? '1' : '0');
+  for (const std::string& path : paths) {
+    request += path;
+    request += '\0';
+  }
+  return request;
 }
 
 // Passes each report line on to the caller as it is written.
@@ -25,13 +30,20 @@ class SentReport : public ScanReport {
   const Os2WorkerReply& reply_;
 };
 
-// The worker's side of a probe.
+// The worker's side: each module announced, probed, and its record sent.
 void ProbeInWorker(std::string_view request, const Os2WorkerReply& reply) {
   if (request.empty()) return;
-  std::string path(request.substr(1));
+  bool verbose = request[0] == '1';
+  std::string_view paths = request.substr(1);
   SentReport report(reply);
-  std::unique_ptr<PluginRecord> record = ProbePluginModule(path, report, request[0] == '1');
-  if (record) reply(EncodeProbeRecord(*record));
+  while (!paths.empty()) {
+    size_t end = paths.find('\0');
+    std::string path(paths.substr(0, end));
+    paths = end == paths.npos ? std::string_view() : paths.substr(end + 1);
+    reply(EncodeProbeStart());
+    if (std::unique_ptr<PluginRecord> record = ProbePluginModule(path, report, verbose))
+      reply(EncodeProbeRecord(*record));
+  }
 }
 
 }  // namespace
@@ -44,37 +56,63 @@ ProbeWorker::~ProbeWorker() {
   if (worker_ != 0) Os2CloseWorker(worker_);
 }
 
+void ProbeWorker::ProbeAll(const std::vector<std::string>& paths, ScanReport& report, bool verbose,
+                           const std::function<void(std::unique_ptr<PluginRecord>)>& found) {
+  if (worker_ == 0) {
+    for (const std::string& path : paths) {
+      if (std::unique_ptr<PluginRecord> record = ProbePluginModule(path, report, verbose))
+        found(std::move(record));
+    }
+    return;
+  }
+  ULONG timeout = timeoutSeconds_ > 0xFFFFFFFFu / 1000 ? 0xFFFFFFFFu : timeoutSeconds_ * 1000;
+  size_t next = 0;  // the first module the worker has not started on
+  while (next < paths.size()) {
+    std::span<const std::string> rest(paths.begin() + next, paths.end());
+    size_t current = next;  // the module the worker is at
+    std::unique_ptr<PluginRecord> record;
+    bool malformed = false;
+    auto finish = [&] {
+      if (!record) return;
+      record->SetModulePath(paths[current].empty() ? Text() : Text(paths[current]));
+      found(std::move(record));
+    };
+    APIRET result = Os2CallWorker(
+        worker_, EncodeRequest(rest, verbose),
+        [&](std::string_view bytes) {
+          ProbeMessage message = DecodeProbeMessage(
+              std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+          if (message.kind == ProbeMessage::Kind::kStart && next < paths.size()) {
+            finish();
+            current = next++;
+          } else if (message.kind == ProbeMessage::Kind::kLine) {
+            report.WriteLine(message.line);
+          } else if (message.kind == ProbeMessage::Kind::kRecord && !record) {
+            record = std::move(message.record);
+          } else {
+            malformed = true;
+          }
+        },
+        timeout);
+    if (result == NO_ERROR && !malformed) {
+      finish();
+      return;
+    }
+    // The module the worker was at broke it, or made it answer what no probe answers; a new
+    // worker goes on after it.
+    if (next == current) ++next;
+    report.WriteLine(result == ERROR_TIMEOUT ? paths[current] + " does not answer"
+                                             : "Exception in " + paths[current]);
+    if (result == NO_ERROR) return;
+  }
+}
+
 std::unique_ptr<PluginRecord> ProbeWorker::Probe(const std::string& path, ScanReport& report,
                                                  bool verbose) {
-  if (worker_ == 0) return ProbePluginModule(path, report, verbose);
-  std::unique_ptr<PluginRecord> record;
-  bool malformed = false;
-  ULONG timeout = timeoutSeconds_ > 0xFFFFFFFFu / 1000 ? 0xFFFFFFFFu : timeoutSeconds_ * 1000;
-  APIRET result = Os2CallWorker(
-      worker_, EncodeRequest(path, verbose),
-      [&](std::string_view bytes) {
-        ProbeMessage message = DecodeProbeMessage(
-            std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-        if (message.kind == ProbeMessage::Kind::kLine) {
-          report.WriteLine(message.line);
-        } else if (message.kind == ProbeMessage::Kind::kRecord && !record) {
-          record = std::move(message.record);
-        } else {
-          malformed = true;
-        }
-      },
-      timeout);
-  if (result == ERROR_TIMEOUT) {
-    report.WriteLine(path + " does not answer");
-    return nullptr;
-  }
-  // A worker that ended, or that answered what no probe answers, was broken by the module.
-  if (result != NO_ERROR || malformed) {
-    report.WriteLine("Exception in " + path);
-    return nullptr;
-  }
-  if (record) record->SetModulePath(path.empty() ? Text() : Text(path));
-  return record;
+  std::unique_ptr<PluginRecord> found;
+  ProbeAll({path}, report, verbose,
+           [&found](std::unique_ptr<PluginRecord> record) { found = std::move(record); });
+  return found;
 }
 
 }  // namespace quorvex

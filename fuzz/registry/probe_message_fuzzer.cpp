@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const uint8_t> bytes(data, size);
   quorvex::ProbeMessage message = quorvex::DecodeProbeMessage(bytes);
   std::string again;
-  if (message.kind == quorvex::ProbeMessage::Kind::kLine)
+  if (message.kind == quorvex::ProbeMessage::Kind::kStart)
+    again = quorvex::EncodeProbeStart();
+  else if (message.kind == quorvex::ProbeMessage::Kind::kLine)
     again = quorvex::EncodeProbeLine(message.line);
   else if (message.kind == quorvex::ProbeMessage::Kind::kRecord)
     again = quorvex::EncodeProbeRecord(*message.record);

@@ -1,7 +1,8 @@
 // Worker processes: a fork of the caller that reads requests from a pipe. Its answer goes into
 // memory shared with the caller, frame by frame (a 32-bit length and the bytes), and one byte on
-// a second pipe says that the answer is complete. The caller thus wakes once per request, and
-// still finds every message a worker wrote before it died.
+// a second pipe tells of each new message ('m') and of the end of the answer ('e'). The worker
+// never waits for the caller within a request; the caller reads whatever has arrived when it
+// wakes, and still finds every message a worker wrote before it died.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -73,6 +74,11 @@ void PutUnsigned32(unsigned char* target, uint32_t value) {
   for (int index = 0; index < 4; ++index) target[index] = uint8_t(value >> (8 * index));
 }
 
+constexpr char kMessageSignal = 'm';
+// Await's answer when the worker sent messages and goes on; no code of the system has this value.
+constexpr APIRET kMoreMessages = 0xFFFF0001u;
+constexpr char kEndSignal = 'e';
+
 // The worker's side of a message: appended to the shared answer, or the answer marked as
 // overflowed when it does not fit.
 void Append(SharedAnswer& answer, std::string_view message) {
@@ -99,9 +105,11 @@ void Append(SharedAnswer& answer, std::string_view message) {
     if (length > kLargestRequest) break;
     request.resize(length);
     if (!ReadAll(requests, request.data(), length)) break;
-    routine(request, [&answer](std::string_view message) { Append(answer, message); });
-    char complete = 1;
-    if (!WriteAll(done, &complete, 1)) break;
+    routine(request, [&answer, done](std::string_view message) {
+      Append(answer, message);
+      WriteAll(done, &kMessageSignal, 1);
+    });
+    if (!WriteAll(done, &kEndSignal, 1)) break;
   }
   // Nothing of the caller's (exit handlers, buffered output, module terminations) runs here.
   _exit(0);
@@ -126,26 +134,26 @@ class Worker {
     std::string frame(4, '\0');
     PutUnsigned32(reinterpret_cast<unsigned char*>(frame.data()), uint32_t(request.size()));
     frame += request;
-    APIRET result = WriteAll(requests_, frame.data(), frame.size())
-                        ? AwaitAnswer(NowMilliseconds() + timeout)
-                        : ERROR_PROTECTION_VIOLATION;
-    if (result != NO_ERROR) Stop();
-    // What the worker wrote, also before it died; a damaged frame ends it.
-    uint64_t used =
-        std::min<uint64_t>(answer_->used.load(std::memory_order_acquire), kAnswerCapacity);
-    std::span<const uint8_t> bytes(answer_->bytes, size_t(used));
-    for (size_t offset = 0; offset < bytes.size();) {
-      std::optional<uint32_t> length = byteio::ReadLittleEndian<uint32_t>(bytes, offset);
-      if (!length || *length > bytes.size() - offset - 4) {
-        result = ERROR_PROTECTION_VIOLATION;
-        break;
-      }
-      receive(std::string_view(reinterpret_cast<const char*>(bytes.data() + offset + 4), *length));
-      offset += 4 + *length;
+    if (!WriteAll(requests_, frame.data(), frame.size())) {
+      Stop();
+      return ERROR_PROTECTION_VIOLATION;
     }
-    if (result == NO_ERROR && answer_->overflowed.load(std::memory_order_acquire))
-      result = ERROR_BUFFER_OVERFLOW;
-    return result;
+    size_t delivered = 0;
+    int64_t deadline = NowMilliseconds() + timeout;
+    for (;;) {
+      APIRET result = Await(deadline);
+      if (result == kMoreMessages) deadline = NowMilliseconds() + timeout;
+      // What the worker wrote so far, also before it died; a damaged frame ends it.
+      if (!Deliver(delivered, receive) && result != ERROR_TIMEOUT)
+        result = ERROR_PROTECTION_VIOLATION;
+      if (result == kMoreMessages) continue;
+      if (result != NO_ERROR) {
+        Stop();
+      } else if (answer_->overflowed.load(std::memory_order_acquire)) {
+        result = ERROR_BUFFER_OVERFLOW;
+      }
+      return result;
+    }
   }
 
   // Ends the worker at once: between requests it holds nothing, and in one it is given up on.
@@ -162,7 +170,10 @@ class Worker {
   }
 
  private:
-  APIRET AwaitAnswer(int64_t deadline) {
+  // Waits for signals from the worker: kMoreMessages for new messages, NO_ERROR for the end of
+  // the answer, ERROR_TIMEOUT when it stayed silent until deadline, ERROR_PROTECTION_VIOLATION
+  // when it ended.
+  APIRET Await(int64_t deadline) {
     for (;;) {
       int64_t left = deadline - NowMilliseconds();
       if (left <= 0) return ERROR_TIMEOUT;
@@ -170,11 +181,29 @@ class Worker {
       int ready = poll(&wait, 1, int(std::min<int64_t>(left, 1 << 30)));
       if (ready < 0 && errno == EINTR) continue;
       if (ready == 0) return ERROR_TIMEOUT;
-      char complete = 0;
-      ssize_t got = read(done_, &complete, 1);
+      char signals[4096];
+      ssize_t got = read(done_, signals, sizeof signals);
       if (got < 0 && errno == EINTR) continue;
-      return got == 1 ? NO_ERROR : ERROR_PROTECTION_VIOLATION;
+      if (got <= 0) return ERROR_PROTECTION_VIOLATION;
+      // The end comes last: a worker writes nothing after it until the next request.
+      return signals[got - 1] == kEndSignal ? NO_ERROR : kMoreMessages;
     }
+  }
+
+  // Hands the messages published after delivered to receive; false at a damaged frame.
+  bool Deliver(size_t& delivered,
+               const std::function<void(std::string_view message)>& receive) const {
+    uint64_t used =
+        std::min<uint64_t>(answer_->used.load(std::memory_order_acquire), kAnswerCapacity);
+    std::span<const uint8_t> bytes(answer_->bytes, size_t(used));
+    while (delivered < bytes.size()) {
+      std::optional<uint32_t> length = byteio::ReadLittleEndian<uint32_t>(bytes, delivered);
+      if (!length || *length > bytes.size() - delivered - 4) return false;
+      receive(
+          std::string_view(reinterpret_cast<const char*>(bytes.data() + delivered + 4), *length));
+      delivered += 4 + *length;
+    }
+    return true;
   }
 
   bool Start() {
