@@ -91,13 +91,13 @@ using Os2WorkerRoutine = std::function<void(std::string_view request, const Os2W
 
 __attribute__((visibility("default"))) APIRET Os2CreateWorker(Os2WorkerRoutine routine,
                                                               PHWORKER worker);
-// Runs request in the worker and hands each message of the answer to receive, in order, as it
-// arrives; the messages a worker sent before it died are never lost. The worker does not wait for
-// the caller between its messages. NO_ERROR when the routine returned; ERROR_TIMEOUT when it went
-// timeoutMilliseconds without a message (the worker is ended); ERROR_PROTECTION_VIOLATION when the
-// worker ended before the answer was complete (abort, exit, a fault no guard caught);
-// ERROR_BUFFER_OVERFLOW when the answer outgrew 16 MB (the messages that fitted are handed over).
-// Only the thread that created the worker may call it.
+// Runs request in the worker and hands each message of the answer to receive, in order, within a
+// twentieth of a second of its arrival; the messages a worker sent before it died are never lost.
+// The worker does not wait for the caller between its messages. NO_ERROR when the routine returned;
+// ERROR_TIMEOUT when it went timeoutMilliseconds without a message (the worker is ended);
+// ERROR_PROTECTION_VIOLATION when the worker ended before the answer was complete (abort, exit, a
+// fault no guard caught); ERROR_BUFFER_OVERFLOW when the answer outgrew 16 MB (the messages that
+// fitted are handed over). Only the thread that created the worker may call it.
 __attribute__((visibility("default"))) APIRET Os2CallWorker(
     HWORKER worker, std::string_view request,
     const std::function<void(std::string_view message)>& receive, ULONG timeoutMilliseconds);

@@ -1,8 +1,8 @@
 // Worker processes: a fork of the caller that reads requests from a pipe. Its answer goes into
 // memory shared with the caller, frame by frame (a 32-bit length and the bytes), and one byte on
-// a second pipe tells of each new message ('m') and of the end of the answer ('e'). The worker
-// never waits for the caller within a request; the caller reads whatever has arrived when it
-// wakes, and still finds every message a worker wrote before it died.
+// a second pipe tells of the end of the answer. The worker never waits for the caller within a
+// request, nor wakes it for each message: the caller looks for new messages every
+// kProgressInterval, and still finds every message a worker wrote before it died.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -74,10 +74,11 @@ void PutUnsigned32(unsigned char* target, uint32_t value) {
   for (int index = 0; index < 4; ++index) target[index] = uint8_t(value >> (8 * index));
 }
 
-constexpr char kMessageSignal = 'm';
+constexpr char kEndSignal = 'e';
+// How soon the caller sees messages of an answer that is not complete yet.
+constexpr int64_t kProgressInterval = 50;
 // Await's answer when the worker sent messages and goes on; no code of the system has this value.
 constexpr APIRET kMoreMessages = 0xFFFF0001u;
-constexpr char kEndSignal = 'e';
 
 // The worker's side of a message: appended to the shared answer, or the answer marked as
 // overflowed when it does not fit.
@@ -105,10 +106,7 @@ void Append(SharedAnswer& answer, std::string_view message) {
     if (length > kLargestRequest) break;
     request.resize(length);
     if (!ReadAll(requests, request.data(), length)) break;
-    routine(request, [&answer, done](std::string_view message) {
-      Append(answer, message);
-      WriteAll(done, &kMessageSignal, 1);
-    });
+    routine(request, [&answer](std::string_view message) { Append(answer, message); });
     if (!WriteAll(done, &kEndSignal, 1)) break;
   }
   // Nothing of the caller's (exit handlers, buffered output, module terminations) runs here.
@@ -141,7 +139,7 @@ class Worker {
     size_t delivered = 0;
     int64_t deadline = NowMilliseconds() + timeout;
     for (;;) {
-      APIRET result = Await(deadline);
+      APIRET result = Await(delivered, deadline);
       if (result == kMoreMessages) deadline = NowMilliseconds() + timeout;
       // What the worker wrote so far, also before it died; a damaged frame ends it.
       if (!Deliver(delivered, receive) && result != ERROR_TIMEOUT)
@@ -170,23 +168,24 @@ class Worker {
   }
 
  private:
-  // Waits for signals from the worker: kMoreMessages for new messages, NO_ERROR for the end of
-  // the answer, ERROR_TIMEOUT when it stayed silent until deadline, ERROR_PROTECTION_VIOLATION
-  // when it ended.
-  APIRET Await(int64_t deadline) {
+  // Waits for the worker: NO_ERROR at the end of the answer, kMoreMessages when it wrote more
+  // messages (after at most kProgressInterval), ERROR_TIMEOUT when it wrote nothing until
+  // deadline, ERROR_PROTECTION_VIOLATION when it ended.
+  APIRET Await(size_t delivered, int64_t deadline) {
     for (;;) {
       int64_t left = deadline - NowMilliseconds();
       if (left <= 0) return ERROR_TIMEOUT;
       pollfd wait = {done_, POLLIN, 0};
-      int ready = poll(&wait, 1, int(std::min<int64_t>(left, 1 << 30)));
+      int ready = poll(&wait, 1, int(std::min(left, kProgressInterval)));
       if (ready < 0 && errno == EINTR) continue;
-      if (ready == 0) return ERROR_TIMEOUT;
-      char signals[4096];
-      ssize_t got = read(done_, signals, sizeof signals);
+      if (ready == 0) {
+        if (answer_->used.load(std::memory_order_acquire) > delivered) return kMoreMessages;
+        continue;
+      }
+      char signal = 0;
+      ssize_t got = read(done_, &signal, 1);
       if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return ERROR_PROTECTION_VIOLATION;
-      // The end comes last: a worker writes nothing after it until the next request.
-      return signals[got - 1] == kEndSignal ? NO_ERROR : kMoreMessages;
+      return got == 1 && signal == kEndSignal ? NO_ERROR : ERROR_PROTECTION_VIOLATION;
     }
   }
 
