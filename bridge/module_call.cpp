@@ -22,6 +22,8 @@ ModulePin::~ModulePin() {
     }
   } catch (const std::exception& error) {
     ReportRuntimeError(error.what());
+  } catch (...) {
+    ReportRuntimeError("unknown exception");
   }
 }
 
@@ -44,6 +46,8 @@ void ReportModuleFault(LoadedModule& module, const CallSite& site) noexcept {
     if (library.configuration.ShowErrors) ShowMessage(kMessageTitle, text);
   } catch (const std::exception& error) {
     ReportRuntimeError(error.what());
+  } catch (...) {
+    ReportRuntimeError("unknown exception");
   }
 }
 
