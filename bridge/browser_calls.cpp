@@ -7,9 +7,11 @@
 
 #include "instances.h"
 #include "library.h"
+#include "module_call.h"
 #include "os2/pmwin.h"
+#include "runtime_error.h"
 #include "trace.h"
-#include "url_mask.h"
+#include "trace_text.h"
 
 namespace quorvex {
 namespace {
@@ -34,7 +36,29 @@ void TraceResult(NPP instance, uint32_t value) {
     library.trace.WriteResultNumber(value, library.modules.GetInstanceId(instance));
 }
 
-NPError NPP_SetWindow(NPP instance, NPWindow* window) {
+// Step 5 for a Win32 module: the call, pinned and guarded. A fault gives faultResult and no
+// result line.
+template <typename Result, typename Call>
+Result CallEntry(LoadedModule& module, NPP instance, const char* name, Result faultResult,
+                 Call&& call) {
+  ModulePin pin(module);
+  Result result{};
+  if (!CallIntoModule(module, {name, instance}, [&] { result = call(); })) return faultResult;
+  TraceResult(instance, uint32_t(int32_t(result)));
+  return result;
+}
+
+template <typename Call>
+void CallEntryWithoutResult(LoadedModule& module, NPP instance, const char* name, Call&& call) {
+  ModulePin pin(module);
+  CallIntoModule(module, {name, instance}, call);
+}
+
+// What a faulting call answers: an error, or -1 so that the browser ends the stream.
+constexpr NPError kFaultError = NPERR_GENERIC_ERROR;
+constexpr int32_t kFaultCount = -1;
+
+NPError SetWindow(NPP instance, NPWindow* window) {
   LoadedModule* module = Announce(instance, "NPP_SetWindow", [&] {
     if (window == nullptr) return std::string("NPP_SetWindow: ");
     return "NPP_SetWindow:  X=" + Decimal(window->x) + " Y=" + Decimal(window->y) +
@@ -44,7 +68,8 @@ NPError NPP_SetWindow(NPP instance, NPWindow* window) {
   if (module == nullptr) return NPERR_NO_ERROR;
   if (module->IsSettings())
     return module->Settings ? module->Settings->SetWindow(window) : NPError(NPERR_NO_ERROR);
-  if (module->Entries.setwindow == nullptr) return NPERR_NO_ERROR;
+  NPP_SetWindowProc entry = module->Entries.setwindow;
+  if (entry == nullptr) return NPERR_NO_ERROR;
   if (window != nullptr && window->window != NULLHANDLE) {
     HWND parent = WinQueryWindow(window->window, QW_PARENT);
     SWP parentPosition{};
@@ -53,15 +78,14 @@ NPError NPP_SetWindow(NPP instance, NPWindow* window) {
           int32_t(uint32_t(parentPosition.cy) - uint32_t(window->y) - uint32_t(window->height));
     }
   }
-  NPError result = module->Entries.setwindow(instance, window);
-  TraceResult(instance, uint32_t(int32_t(result)));
-  return result;
+  return CallEntry(*module, instance, "NPP_SetWindow", kFaultError,
+                   [&] { return entry(instance, window); });
 }
 
-NPError NPP_NewStream(NPP instance, NPMIMEType type, NPStream* stream, NPBool seekable,
-                      uint16_t* stype) {
+NPError NewStream(NPP instance, NPMIMEType type, NPStream* stream, NPBool seekable,
+                  uint16_t* stype) {
   LoadedModule* module = Announce(instance, "NPP_NewStream", [&] {
-    return "NPP_NewStream: PlugInType=" + std::string(type ? type : "") + " Stream=" + Hex(stream) +
+    return "NPP_NewStream: PlugInType=" + Traced{type} + " Stream=" + Hex(stream) +
            " SeekAble=" + Decimal(seekable);
   });
   if (module == nullptr) return NPERR_NO_ERROR;
@@ -69,13 +93,13 @@ NPError NPP_NewStream(NPP instance, NPMIMEType type, NPStream* stream, NPBool se
     return module->Settings ? module->Settings->NewStream(type, stream, seekable, stype)
                             : NPError(NPERR_NO_ERROR);
   }
-  if (module->Entries.newstream == nullptr) return NPERR_NO_ERROR;
-  NPError result = module->Entries.newstream(instance, type, stream, seekable, stype);
-  TraceResult(instance, uint32_t(int32_t(result)));
-  return result;
+  NPP_NewStreamProc entry = module->Entries.newstream;
+  if (entry == nullptr) return NPERR_NO_ERROR;
+  return CallEntry(*module, instance, "NPP_NewStream", kFaultError,
+                   [&] { return entry(instance, type, stream, seekable, stype); });
 }
 
-NPError NPP_DestroyStream(NPP instance, NPStream* stream, NPReason reason) {
+NPError DestroyStream(NPP instance, NPStream* stream, NPReason reason) {
   LoadedModule* module = Announce(instance, "NPP_DestroyStream", [&] {
     return "NPP_DestroyStream: Stream=" + Hex(stream) + " Reason=" + Hex(uint32_t(int32_t(reason)));
   });
@@ -84,39 +108,40 @@ NPError NPP_DestroyStream(NPP instance, NPStream* stream, NPReason reason) {
     return module->Settings ? module->Settings->DestroyStream(stream, reason)
                             : NPError(NPERR_NO_ERROR);
   }
-  if (module->Entries.destroystream == nullptr) return NPERR_NO_ERROR;
-  NPError result = module->Entries.destroystream(instance, stream, reason);
-  TraceResult(instance, uint32_t(int32_t(result)));
-  return result;
+  NPP_DestroyStreamProc entry = module->Entries.destroystream;
+  if (entry == nullptr) return NPERR_NO_ERROR;
+  return CallEntry(*module, instance, "NPP_DestroyStream", kFaultError,
+                   [&] { return entry(instance, stream, reason); });
 }
 
-void NPP_StreamAsFile(NPP instance, NPStream* stream, const char* fileName) {
+void StreamAsFile(NPP instance, NPStream* stream, const char* fileName) {
   LoadedModule* module = Announce(instance, "NPP_StreamAsFile", [&] {
-    return "NPP_StreamAsFile: Stream=" + Hex(stream) + " FName=" + MaskUrlPassword(fileName);
+    return "NPP_StreamAsFile: Stream=" + Hex(stream) + " FName=" + Traced{fileName};
   });
   if (module == nullptr) return;
   if (module->IsSettings()) {
     if (module->Settings) module->Settings->StreamAsFile(stream, fileName);
-  } else if (module->Entries.asfile != nullptr) {
-    module->Entries.asfile(instance, stream, fileName);
+  } else if (NPP_StreamAsFileProc entry = module->Entries.asfile) {
+    CallEntryWithoutResult(*module, instance, "NPP_StreamAsFile",
+                           [&] { entry(instance, stream, fileName); });
   }
 }
 
 // What a plug-in without NPP_WriteReady is assumed to accept.
 constexpr int32_t kWriteReadyDefault = 0x0FFFFFFF;
 
-int32_t NPP_WriteReady(NPP instance, NPStream* stream) {
+int32_t WriteReady(NPP instance, NPStream* stream) {
   LoadedModule* module =
       Announce(instance, "NPP_WriteReady", [&] { return "NPP_WriteRead: Stream=" + Hex(stream); });
   if (module == nullptr) return 0;
   if (module->IsSettings()) return module->Settings ? module->Settings->WriteReady(stream) : 0;
-  if (module->Entries.writeready == nullptr) return kWriteReadyDefault;
-  int32_t result = module->Entries.writeready(instance, stream);
-  TraceResult(instance, uint32_t(result));
-  return result;
+  NPP_WriteReadyProc entry = module->Entries.writeready;
+  if (entry == nullptr) return kWriteReadyDefault;
+  return CallEntry(*module, instance, "NPP_WriteReady", kFaultCount,
+                   [&] { return entry(instance, stream); });
 }
 
-int32_t NPP_Write(NPP instance, NPStream* stream, int32_t offset, int32_t length, void* buffer) {
+int32_t Write(NPP instance, NPStream* stream, int32_t offset, int32_t length, void* buffer) {
   LoadedModule* module = Announce(instance, "NPP_Write", [&] {
     return "NPP_Write: Stream=" + Hex(stream) + " Offset=" + Hex(uint32_t(offset)) +
            " Len=" + Hex(uint32_t(length));
@@ -125,13 +150,13 @@ int32_t NPP_Write(NPP instance, NPStream* stream, int32_t offset, int32_t length
   if (module->IsSettings()) {
     return module->Settings ? module->Settings->Write(stream, offset, length, buffer) : 0;
   }
-  if (module->Entries.write == nullptr) return 0;
-  int32_t result = module->Entries.write(instance, stream, offset, length, buffer);
-  TraceResult(instance, uint32_t(result));
-  return result;
+  NPP_WriteProc entry = module->Entries.write;
+  if (entry == nullptr) return 0;
+  return CallEntry(*module, instance, "NPP_Write", kFaultCount,
+                   [&] { return entry(instance, stream, offset, length, buffer); });
 }
 
-void NPP_Print(NPP instance, NPPrint* print) {
+void Print(NPP instance, NPPrint* print) {
   LoadedModule* module = Announce(instance, "NPP_Print", [&] {
     int32_t mode = print != nullptr ? int16_t(print->mode) : 0;
     return "NPP_Print: Mode=" + Hex(uint32_t(mode));
@@ -139,32 +164,32 @@ void NPP_Print(NPP instance, NPPrint* print) {
   if (module == nullptr) return;
   if (module->IsSettings()) {
     if (module->Settings) module->Settings->Print(print);
-  } else if (module->Entries.print != nullptr) {
-    module->Entries.print(instance, print);
+  } else if (NPP_PrintProc entry = module->Entries.print) {
+    CallEntryWithoutResult(*module, instance, "NPP_Print", [&] { entry(instance, print); });
   }
 }
 
-int16_t NPP_HandleEvent(NPP instance, void* event) {
+int16_t HandleEvent(NPP instance, void* event) {
   LoadedModule* module =
       Announce(instance, "NPP_HandleEvent", [] { return std::string("NPP_HandleEvent"); });
   if (module == nullptr) return 0;
   if (module->IsSettings()) return module->Settings ? module->Settings->HandleEvent(event) : 0;
-  if (module->Entries.event == nullptr) return 0;
-  int16_t result = module->Entries.event(instance, event);
-  TraceResult(instance, uint32_t(int32_t(result)));
-  return result;
+  NPP_HandleEventProc entry = module->Entries.event;
+  if (entry == nullptr) return 0;
+  return CallEntry(*module, instance, "NPP_HandleEvent", int16_t(0),
+                   [&] { return entry(instance, event); });
 }
 
-void NPP_URLNotify(NPP instance, const char* url, NPReason reason, void* notifyData) {
+void URLNotify(NPP instance, const char* url, NPReason reason, void* notifyData) {
   LoadedModule* module = Announce(instance, "NPP_URLNotify", [&] {
-    return "NPP_URLNotify: URL=" + MaskUrlPassword(url) +
-           " Reason=" + Hex(uint32_t(int32_t(reason)));
+    return "NPP_URLNotify: URL=" + Traced{url} + " Reason=" + Hex(uint32_t(int32_t(reason)));
   });
   if (module == nullptr) return;
   if (module->IsSettings()) {
     if (module->Settings) module->Settings->URLNotify(url, reason, notifyData);
-  } else if (module->Entries.urlnotify != nullptr) {
-    module->Entries.urlnotify(instance, url, reason, notifyData);
+  } else if (NPP_URLNotifyProc entry = module->Entries.urlnotify) {
+    CallEntryWithoutResult(*module, instance, "NPP_URLNotify",
+                           [&] { entry(instance, url, reason, notifyData); });
   }
 }
 
@@ -174,15 +199,16 @@ void FillPluginFunctions(NPPluginFuncs& functions) {
   functions.version = NP_VERSION_MINOR;
   functions.newp = NPP_New;
   functions.destroy = NPP_Destroy;
-  functions.setwindow = NPP_SetWindow;
-  functions.newstream = NPP_NewStream;
-  functions.destroystream = NPP_DestroyStream;
-  functions.asfile = NPP_StreamAsFile;
-  functions.writeready = NPP_WriteReady;
-  functions.write = NPP_Write;
-  functions.print = NPP_Print;
-  functions.event = NPP_HandleEvent;
-  functions.urlnotify = NPP_URLNotify;
+  // No C++ exception leaves an entry the browser holds.
+  functions.setwindow = ExceptionBorder<SetWindow, kFaultError>::Call;
+  functions.newstream = ExceptionBorder<NewStream, kFaultError>::Call;
+  functions.destroystream = ExceptionBorder<DestroyStream, kFaultError>::Call;
+  functions.asfile = ExceptionBorder<StreamAsFile>::Call;
+  functions.writeready = ExceptionBorder<WriteReady, kFaultCount>::Call;
+  functions.write = ExceptionBorder<Write, kFaultCount>::Call;
+  functions.print = ExceptionBorder<Print>::Call;
+  functions.event = ExceptionBorder<HandleEvent>::Call;
+  functions.urlnotify = ExceptionBorder<URLNotify>::Call;
   functions.javaClass = nullptr;
 }
 

@@ -7,18 +7,15 @@
 #include <type_traits>
 
 #include "library.h"
+#include "runtime_error.h"
 #include "trace.h"
-#include "url_mask.h"
+#include "trace_text.h"
 
 namespace quorvex {
 namespace {
 
 const BrowserEntries& Browser() {
   return TheLibrary().browser;
-}
-
-std::string Text(const char* text) {
-  return text != nullptr ? text : "";
 }
 
 // The call box and the call line; withPrefix for calls that carry an instance.
@@ -48,7 +45,7 @@ Result TraceResult(Result result, NPP instance) {
 
 NPError NPN_GetURL(NPP instance, const char* url, const char* target) {
   Announce(instance, true, "NPN_GetURL",
-           [&] { return "NPN_GetURL: URL=" + MaskUrlPassword(url) + "Target=" + Text(target); });
+           [&] { return "NPN_GetURL: URL=" + Traced{url} + "Target=" + Traced{target}; });
   auto entry = Browser().geturl;
   if (entry == nullptr) return NPERR_NO_ERROR;
   return TraceResult(entry(instance, url, target), instance);
@@ -57,7 +54,7 @@ NPError NPN_GetURL(NPP instance, const char* url, const char* target) {
 NPError NPN_PostURL(NPP instance, const char* url, const char* target, uint32_t length,
                     const char* buffer, NPBool isFile) {
   Announce(instance, true, "NPN_PostURL", [&] {
-    return "NPN_PostURL: URL=" + MaskUrlPassword(url) + " Target=" + Text(target) +
+    return "NPN_PostURL: URL=" + Traced{url} + " Target=" + Traced{target} +
            " Len=" + Hex8(length) + " IsFile=" + Decimal(isFile);
   });
   auto entry = Browser().posturl;
@@ -73,8 +70,9 @@ NPError NPN_RequestRead(NPStream* stream, NPByteRange* ranges) {
 }
 
 NPError NPN_NewStream(NPP instance, NPMIMEType type, const char* target, NPStream** stream) {
-  Announce(instance, true, "NPN_NewStream",
-           [&] { return "NPN_NewStream: PlugInType=" + Text(type) + " Target=" + Text(target); });
+  Announce(instance, true, "NPN_NewStream", [&] {
+    return "NPN_NewStream: PlugInType=" + Traced{type} + " Target=" + Traced{target};
+  });
   auto entry = Browser().newstream;
   if (entry == nullptr) return NPERR_NO_ERROR;
   return TraceResult(entry(instance, type, target, stream), instance);
@@ -98,8 +96,7 @@ NPError NPN_DestroyStream(NPP instance, NPStream* stream, NPReason reason) {
 }
 
 void NPN_Status(NPP instance, const char* message) {
-  Announce(instance, true, "NPN_Status",
-           [&] { return "NPN_Status: Message=" + MaskUrlPassword(message); });
+  Announce(instance, true, "NPN_Status", [&] { return "NPN_Status: Message=" + Traced{message}; });
   if (auto entry = Browser().status) entry(instance, message);
 }
 
@@ -161,9 +158,8 @@ void* NPN_GetJavaPeer(NPP instance) {
 }
 
 NPError NPN_GetURLNotify(NPP instance, const char* url, const char* target, void* notifyData) {
-  Announce(instance, true, "NPN_GetURLNotify", [&] {
-    return "NPN_GetURLNotify: URL=" + MaskUrlPassword(url) + " Target=" + Text(target);
-  });
+  Announce(instance, true, "NPN_GetURLNotify",
+           [&] { return "NPN_GetURLNotify: URL=" + Traced{url} + " Target=" + Traced{target}; });
   auto entry = Browser().geturlnotify;
   if (entry == nullptr) return NPERR_NO_ERROR;
   return TraceResult(entry(instance, url, target, notifyData), instance);
@@ -172,7 +168,7 @@ NPError NPN_GetURLNotify(NPP instance, const char* url, const char* target, void
 NPError NPN_PostURLNotify(NPP instance, const char* url, const char* target, uint32_t length,
                           const char* buffer, NPBool isFile, void* notifyData) {
   Announce(instance, true, "NPN_PostURLNotify", [&] {
-    return "NPN_PostURLNotify: URL=" + MaskUrlPassword(url) + " Target=" + Text(target) +
+    return "NPN_PostURLNotify: URL=" + Traced{url} + " Target=" + Traced{target} +
            " Len=" + Hex(length) + "IsFile=" + Decimal(isFile);
   });
   auto entry = Browser().posturlnotify;
@@ -180,28 +176,32 @@ NPError NPN_PostURLNotify(NPP instance, const char* url, const char* target, uin
   return TraceResult(entry(instance, url, target, length, buffer, isFile, notifyData), instance);
 }
 
+// What a forwarded call answers when the library fails inside it.
+constexpr NPError kError = NPERR_GENERIC_ERROR;
+
 }  // namespace
 
 void FillForwardingTable(NPNetscapeFuncs& table) {
   memset(&table, 0, sizeof table);
   table.size = sizeof table;
   table.version = NP_VERSION_MINOR;
-  table.geturl = NPN_GetURL;
-  table.posturl = NPN_PostURL;
-  table.requestread = NPN_RequestRead;
-  table.newstream = NPN_NewStream;
-  table.write = NPN_Write;
-  table.destroystream = NPN_DestroyStream;
-  table.status = NPN_Status;
-  table.uagent = NPN_UserAgent;
-  table.memalloc = NPN_MemAlloc;
-  table.memfree = NPN_MemFree;
-  table.memflush = NPN_MemFlush;
-  table.reloadplugins = NPN_ReloadPlugins;
-  table.getJavaEnv = NPN_GetJavaEnv;
-  table.getJavaPeer = NPN_GetJavaPeer;
-  table.geturlnotify = NPN_GetURLNotify;
-  table.posturlnotify = NPN_PostURLNotify;
+  // No C++ exception leaves an entry a plug-in holds: it would unwind through the plug-in's code.
+  table.geturl = ExceptionBorder<NPN_GetURL, kError>::Call;
+  table.posturl = ExceptionBorder<NPN_PostURL, kError>::Call;
+  table.requestread = ExceptionBorder<NPN_RequestRead, kError>::Call;
+  table.newstream = ExceptionBorder<NPN_NewStream, kError>::Call;
+  table.write = ExceptionBorder<NPN_Write, -1>::Call;
+  table.destroystream = ExceptionBorder<NPN_DestroyStream, kError>::Call;
+  table.status = ExceptionBorder<NPN_Status>::Call;
+  table.uagent = ExceptionBorder<NPN_UserAgent, nullptr>::Call;
+  table.memalloc = ExceptionBorder<NPN_MemAlloc, nullptr>::Call;
+  table.memfree = ExceptionBorder<NPN_MemFree>::Call;
+  table.memflush = ExceptionBorder<NPN_MemFlush>::Call;
+  table.reloadplugins = ExceptionBorder<NPN_ReloadPlugins>::Call;
+  table.getJavaEnv = ExceptionBorder<NPN_GetJavaEnv, nullptr>::Call;
+  table.getJavaPeer = ExceptionBorder<NPN_GetJavaPeer, nullptr>::Call;
+  table.geturlnotify = ExceptionBorder<NPN_GetURLNotify, kError>::Call;
+  table.posturlnotify = ExceptionBorder<NPN_PostURLNotify, kError>::Call;
 }
 
 void ClearForwardingTable(NPNetscapeFuncs& table) {

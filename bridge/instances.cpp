@@ -1,13 +1,16 @@
 #include "instances.h"
 
+#include <optional>
 #include <string>
 
 #include "library.h"
 #include "message.h"
+#include "module_call.h"
 #include "module_loader.h"
 #include "os2_path.h"
+#include "runtime_error.h"
 #include "trace.h"
-#include "url_mask.h"
+#include "trace_text.h"
 
 namespace quorvex {
 namespace {
@@ -17,10 +20,6 @@ constexpr const char* kOwnType = "plugin/win32";
 void LogLine(const std::string& text) {
   Library& library = TheLibrary();
   if (library.configuration.UseLogFile) library.log.WriteLine(text);
-}
-
-std::string Text(const char* text) {
-  return text != nullptr ? text : "";
 }
 
 // The call line (and argument lines) of NPP_New, numbered with the number the instance gets.
@@ -34,13 +33,13 @@ void TraceNppNew(NPMIMEType type, uint16_t mode, int16_t argc, char* argn[], cha
     return;
   }
   uint32_t number = library.modules.NextInstanceId();
-  trace.Write(std::to_string(number) + ") NPP_New: PlugInType=" + Text(type) +
+  trace.Write(std::to_string(number) + ") NPP_New: PlugInType=" + Traced{type} +
               " Mode=" + Hex(uint32_t(mode)) + " ArgC=" + Decimal(argc));
   trace.EndLine();
   for (int i = 0; i < argc; ++i) {
     trace.WriteContinuationIndent(number);
-    trace.Write("ArgN=" + Text(argn ? argn[i] : nullptr) +
-                " ArgV=" + MaskUrlPassword(argv ? argv[i] : nullptr));
+    trace.Write("ArgN=" + Traced{argn ? argn[i] : nullptr} +
+                " ArgV=" + Traced{argv ? argv[i] : nullptr});
     trace.EndLine();
   }
 }
@@ -86,26 +85,34 @@ NPError FallBack(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, cha
 
 }  // namespace
 
-NPError NPP_New(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, char* argn[],
-                char* argv[], NPSavedData* saved) {
-  Library& library = TheLibrary();
-  if (!library.configuration.Load && (type == nullptr || EqualIgnoringCase(type, kOwnType)))
-    return CreateSettingsInstance(type, instance, mode, argc, argn, argv, saved);
+namespace {
 
-  FoundModule found = FindModuleForType(type);
-  if (found.module == nullptr) return FallBack(type, instance, mode, argc, argn, argv, saved);
-  LoadedModule& module = *found.module;
-  if (found.newlyLoaded && !InitialiseModule(module)) {
+// Starts the instance in its module: NPERR_NO_ERROR once registered, the hosted NPP_New's error
+// (NPERR_GENERIC_ERROR for a fault), or none when the module cannot serve at all. The module is
+// pinned meanwhile, so that a release asked for from inside its code waits until it returns; a
+// release is over when this returns.
+std::optional<NPError> StartInModule(LoadedModule& module, bool newlyLoaded, NPMIMEType type,
+                                     NPP instance, uint16_t mode, int16_t argc, char* argn[],
+                                     char* argv[], NPSavedData* saved) {
+  Library& library = TheLibrary();
+  ModulePin pin(module);
+  if (newlyLoaded && !InitialiseModule(module)) {
     ReleaseIfIdle(module);
-    return FallBack(type, instance, mode, argc, argn, argv, saved);
+    return std::nullopt;
   }
-  if (module.Entries.newp == nullptr) {
+  NPP_NewProc entry = module.Entries.newp;
+  if (entry == nullptr) {
     LogLine(std::to_string(library.modules.NextInstanceId()) + ") NPP_New not found!");
     ReleaseIfIdle(module);
-    return FallBack(type, instance, mode, argc, argn, argv, saved);
+    return std::nullopt;
   }
   TraceNppNew(type, mode, argc, argn, argv);
-  NPError result = module.Entries.newp(type, instance, mode, argc, argn, argv, saved);
+  NPError result = NPERR_NO_ERROR;
+  if (!CallIntoModule(module, {"NPP_New", instance, true},
+                      [&] { result = entry(type, instance, mode, argc, argn, argv, saved); })) {
+    ReleaseIfIdle(module);
+    return NPERR_GENERIC_ERROR;
+  }
   uint32_t number = library.modules.NextInstanceId();
   if (result == NPERR_NO_ERROR) {
     if (library.trace.ResultsWanted()) library.trace.WriteResultNumber(0, number);
@@ -114,12 +121,26 @@ NPError NPP_New(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, char
   }
   LogLine(std::to_string(number) + ") NPP_New failed! Error: " + Hex(uint32_t(int32_t(result))));
   ReleaseIfIdle(module);
-  if (library.configuration.LoadSettingsOnError)
-    return CreateSettingsInstance(type, instance, mode, argc, argn, argv, saved);
   return result;
 }
 
-NPError NPP_Destroy(NPP instance, NPSavedData** save) {
+NPError NewInstance(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, char* argn[],
+                    char* argv[], NPSavedData* saved) {
+  Library& library = TheLibrary();
+  if (!library.configuration.Load && (type == nullptr || EqualIgnoringCase(type, kOwnType)))
+    return CreateSettingsInstance(type, instance, mode, argc, argn, argv, saved);
+
+  FoundModule found = FindModuleForType(type);
+  if (found.module == nullptr) return FallBack(type, instance, mode, argc, argn, argv, saved);
+  std::optional<NPError> started = StartInModule(*found.module, found.newlyLoaded, type, instance,
+                                                 mode, argc, argn, argv, saved);
+  if (!started) return FallBack(type, instance, mode, argc, argn, argv, saved);
+  if (*started != NPERR_NO_ERROR && library.configuration.LoadSettingsOnError)
+    return CreateSettingsInstance(type, instance, mode, argc, argn, argv, saved);
+  return *started;
+}
+
+NPError DestroyInstance(NPP instance, NPSavedData** save) {
   Library& library = TheLibrary();
   Trace& trace = library.trace;
   trace.ShowCall(kBrowserCallTitle, "NPP_Destroy");
@@ -140,13 +161,37 @@ NPError NPP_Destroy(NPP instance, NPSavedData** save) {
     return result;
   }
   NPError result = NPERR_NO_ERROR;
-  if (module->Entries.destroy != nullptr) {
-    result = module->Entries.destroy(instance, save);
-    if (trace.ResultsWanted())
-      trace.WriteResultNumber(uint32_t(int32_t(result)), library.modules.GetInstanceId(instance));
+  {
+    ModulePin pin(*module);
+    // A module that faulted has no entries left: its instances go without a call into it.
+    if (NPP_DestroyProc entry = module->Entries.destroy) {
+      if (CallIntoModule(*module, {"NPP_Destroy", instance},
+                         [&] { result = entry(instance, save); })) {
+        if (trace.ResultsWanted())
+          trace.WriteResultNumber(uint32_t(int32_t(result)),
+                                  library.modules.GetInstanceId(instance));
+      } else {
+        result = NPERR_GENERIC_ERROR;
+      }
+    }
+    // Released here, or by the pin when a call into the module is still on the stack.
+    if (library.modules.RemoveInstance(*module, instance) == 0) ReleaseModule(*module, false);
   }
-  if (library.modules.RemoveInstance(*module, instance) == 0) ReleaseModule(*module, false);
   return result;
+}
+
+}  // namespace
+
+NPError NPP_New(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, char* argn[],
+                char* argv[], NPSavedData* saved) {
+  return GuardedExport<NPError>(NPERR_GENERIC_ERROR, [&] {
+    return NewInstance(type, instance, mode, argc, argn, argv, saved);
+  });
+}
+
+NPError NPP_Destroy(NPP instance, NPSavedData** save) {
+  return GuardedExport<NPError>(NPERR_GENERIC_ERROR,
+                                [&] { return DestroyInstance(instance, save); });
 }
 
 bool DisownSettingsObject(SettingsObject* object) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "os2/doscalls.h"
+#include "os2/os2ext.h"
 #include "os2_path.h"
 
 namespace quorvex {
@@ -53,8 +54,14 @@ void ModuleList::Remove(const LoadedModule& module) {
 }
 
 LoadedModule* ModuleList::FindByName(const std::string& path) const {
+  // A path that reaches no file can still match a record by its text.
+  std::string identity = Os2FileIdentity(path);
   for (const auto& module : modules_) {
-    if (module->Name && EqualIgnoringCase(*module->Name, path)) return module.get();
+    if (!module->Name) continue;
+    bool same = identity.empty() || module->Identity.empty()
+                    ? EqualIgnoringCase(*module->Name, path)
+                    : module->Identity == identity;
+    if (same) return module.get();
   }
   return nullptr;
 }

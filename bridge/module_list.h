@@ -30,10 +30,17 @@ struct LoadedModule {
   bool IsSettings() const { return !Name.has_value(); }
 
   std::optional<std::string> Name;  // the path as loaded
+  std::string Identity;             // the file's identity: every spelling of its path finds it
   HMODULE Handle = NULLHANDLE;
   std::unique_ptr<SettingsObject> Settings;
   std::vector<InstanceRecord> Instances;
-  NPPluginFuncs Entries{};  // as the module's NP_GetEntryPoints filled them
+  NPPluginFuncs Entries{};   // as the module's NP_GetEntryPoints filled them
+  bool Initialised = false;  // NP_Initialize succeeded: only then may DLLCACHE keep it
+  // A call into it faulted: never entered again, freed without NP_Shutdown, never cached.
+  bool Faulted = false;
+  int Pins = 0;  // calls into it on the stack (ModulePin)
+  // A release asked for while pinned, forced or not; carried out when the last pin goes.
+  std::optional<bool> DeferredRelease;
 };
 
 class ModuleList {
@@ -52,7 +59,8 @@ class ModuleList {
   uint32_t NextInstanceId() const { return nextInstanceId_; }
 
   void Remove(const LoadedModule& module);
-  // The module loaded from path (letter case ignored); settings records never match.
+  // The module loaded from the file that path names, however it is spelled (letter case, drive
+  // or host form, links); settings records never match.
   LoadedModule* FindByName(const std::string& path) const;
 
  private:

@@ -4,9 +4,12 @@
 
 #include "library.h"
 #include "message.h"
+#include "module_call.h"
 #include "os2/doscalls.h"
+#include "os2/os2ext.h"
 #include "os2/pmwin.h"
 #include "trace.h"
+#include "trace_text.h"
 
 namespace quorvex {
 namespace {
@@ -39,6 +42,8 @@ void ReportMissingEntry(const LoadedModule& module, const char* entry) {
 
 // The user is asked before a registered plug-in is loaded for a new instance.
 bool UserAllowsLoading(const char* mimeType) {
+  // No type, no record, no question.
+  if (mimeType == nullptr) return true;
   Library& library = TheLibrary();
   const PluginRecord* record = library.registration.FindPluginForMIMEType(mimeType);
   if (record == nullptr) return true;
@@ -84,10 +89,8 @@ FoundModule FindModuleForType(const char* mimeType) {
     }
     const PluginRecord* record = library.registration.FindPluginForMIMEType(mimeType);
     if (record == nullptr) {
-      std::string text =
-          std::string("Can't find plug-in for MIME type ") + (mimeType ? mimeType : "");
-      LogLine(text);
-      ShowError(text);
+      LogLine("Can't find plug-in for MIME type " + Traced{mimeType});
+      ShowError(std::string("Can't find plug-in for MIME type ") + (mimeType ? mimeType : ""));
       return {};
     }
     return LoadModuleByPath(record->ModulePath().value_or(""), mimeType);
@@ -100,7 +103,11 @@ FoundModule LoadModuleByPath(const std::string& path, const char* mimeType) {
   Library& library = TheLibrary();
   if (library.registration.Settings().UsePlugins == 0) return {};
   if (library.registration.Settings().Ask != 0 && !UserAllowsLoading(mimeType)) return {};
-  if (LoadedModule* loaded = library.modules.FindByName(path)) return {loaded, false};
+  if (LoadedModule* loaded = library.modules.FindByName(path)) {
+    // A module that faulted is never entered again; it goes with its last instance.
+    if (loaded->Faulted) return {};
+    return {loaded, false};
+  }
 
   char failedName[226] = "";
   HMODULE handle = NULLHANDLE;
@@ -113,6 +120,7 @@ FoundModule LoadModuleByPath(const std::string& path, const char* mimeType) {
   }
   auto module = std::make_unique<LoadedModule>();
   module->Name = path;
+  module->Identity = Os2FileIdentity(path);
   module->Handle = handle;
   LoadedModule* result = module.get();
   library.modules.Modules().push_back(std::move(module));
@@ -132,7 +140,9 @@ bool InitialiseModule(LoadedModule& module) {
   NPPluginFuncs table{};
   table.size = sizeof table;
   table.version = NP_VERSION_MINOR;
-  NPError error = getEntryPoints(&table);
+  NPError error = NPERR_NO_ERROR;
+  if (!CallIntoModule(module, {"NP_GetEntryPoints"}, [&] { error = getEntryPoints(&table); }))
+    return false;
   if (error != NPERR_NO_ERROR) {
     LogLine("NP_GetEntryPoints in " + name + " failed! Error: " + Hex(uint32_t(int32_t(error))));
     return false;
@@ -144,23 +154,34 @@ bool InitialiseModule(LoadedModule& module) {
     ReportMissingEntry(module, "NP_Initialize");
     return false;
   }
-  error = initialize(&library.forwardingTable);
+  NPNetscapeFuncs* forwardingTable = &library.forwardingTable;
+  if (!CallIntoModule(module, {"NP_Initialize"}, [&] { error = initialize(forwardingTable); }))
+    return false;
   if (error != NPERR_NO_ERROR) {
     LogLine("NP_Initialize in " + name + " failed! Error: " + Hex(uint32_t(int32_t(error))));
     return false;
   }
+  module.Initialised = true;
   return true;
 }
 
 void ReleaseModule(LoadedModule& module, bool forced) {
   Library& library = TheLibrary();
   const std::string name = module.Name.value_or("");
-  if (!forced && library.configuration.DllCache) {
+  // A module whose start failed or that faulted must not serve a later instance.
+  if (!forced && library.configuration.DllCache && module.Initialised && !module.Faulted) {
     LogLine(name + " cached");
     return;
   }
-  if (auto shutdown = LookUp<NP_ShutdownProc>(module.Handle, "NP_Shutdown")) {
-    shutdown();
+  if (module.Pins > 0) {
+    // Its code is on the stack: the release waits for the outermost call to return.
+    module.DeferredRelease = forced || module.DeferredRelease.value_or(false);
+    return;
+  }
+  if (module.Faulted) {
+    // Never entered again, not even for its NP_Shutdown.
+  } else if (auto shutdown = LookUp<NP_ShutdownProc>(module.Handle, "NP_Shutdown")) {
+    CallIntoModule(module, {"NP_Shutdown"}, [&] { shutdown(); });
   } else {
     ReportMissingEntry(module, "NP_Shutdown");
   }
@@ -180,7 +201,8 @@ void ReleaseAllModules() {
   for (const auto& module : library.modules.Modules()) {
     if (!module->IsSettings()) ReleaseModule(*module, true);
   }
-  library.modules.Modules().clear();
+  // A module whose code is on the stack keeps its record until its outermost call returns.
+  std::erase_if(library.modules.Modules(), [](const auto& module) { return module->Pins == 0; });
 }
 
 }  // namespace quorvex

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <string_view>
+#include <type_traits>
 
 namespace quorvex {
 
@@ -20,5 +21,33 @@ Result GuardedExport(Result failure, Body&& body) noexcept {
   }
   return failure;
 }
+
+// For calls without a result.
+template <typename Body>
+void GuardedExport(Body&& body) noexcept {
+  try {
+    body();
+  } catch (const std::exception& error) {
+    ReportRuntimeError(error.what());
+  } catch (...) {
+    ReportRuntimeError("unknown exception");
+  }
+}
+
+// ExceptionBorder<Function, failure>::Call is Function with nothing thrown out of it: the entry
+// to hand to the browser or a plug-in.
+template <auto Function, auto Failure = 0>
+struct ExceptionBorder;
+
+template <typename Result, typename... Arguments, Result (*Function)(Arguments...), auto Failure>
+struct ExceptionBorder<Function, Failure> {
+  static Result Call(Arguments... arguments) noexcept {
+    if constexpr (std::is_void_v<Result>) {
+      GuardedExport([&] { Function(arguments...); });
+    } else {
+      return GuardedExport(Result(Failure), [&] { return Function(arguments...); });
+    }
+  }
+};
 
 }  // namespace quorvex

@@ -82,6 +82,12 @@ void ProcessLine(Configuration& configuration, std::string_view line,
     }
     return;
   }
+  if (EqualIgnoringCase(key, "PROBETIMEOUT")) {
+    // At least a second: no module loads in no time.
+    std::optional<int32_t> seconds = ParseInteger(value);
+    if (seconds && *seconds > 0) configuration.ProbeTimeout = uint32_t(*seconds);
+    return;
+  }
   bool isDir = EqualIgnoringCase(key, "DIR");
   if (!isDir && !EqualIgnoringCase(key, "LOAD")) return;
   std::optional<std::string> path = ResolveOptionPath(value, baseDir);

@@ -2,11 +2,13 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "description_reader.h"
 #include "os2/doscalls.h"
 #include "os2/os2ext.h"
 #include "os2_path.h"
+#include "probe_worker.h"
 
 namespace quorvex {
 namespace {
@@ -18,10 +20,10 @@ constexpr std::array<const char*, 3> kEntryPoints = {"NP_GetEntryPoints", "NP_In
                                                      "NP_Shutdown"};
 
 // The platform runs a module's own code while loading and freeing it under its fault guard and
-// turns a fault there into these results.
+// turns a fault there into ERROR_PROTECTION_VIOLATION; an initialisation routine that reports
+// failure is a failure code like any other.
 bool LoadFaulted(APIRET guard, APIRET result) {
-  return guard != NO_ERROR || result == ERROR_INIT_ROUTINE_FAILED ||
-         result == ERROR_PROTECTION_VIOLATION;
+  return guard != NO_ERROR || result == ERROR_PROTECTION_VIOLATION;
 }
 bool FreeFaulted(APIRET guard, APIRET result) {
   return guard != NO_ERROR || result == ERROR_PROTECTION_VIOLATION;
@@ -144,18 +146,21 @@ std::unique_ptr<PluginRecord> ProbePluginModule(const std::string& path, ScanRep
 }
 
 bool ScanPluginDirectory(std::string_view dir, std::string_view mask, PluginList& list,
-                         ScanReport& report, bool verbose) {
+                         ScanReport& report, bool verbose, uint32_t probeTimeoutSeconds) {
   if (dir.empty()) return false;
   std::string pattern = JoinPath(dir, mask);
   Search search;
   APIRET result = search.Start(pattern);
   if (result == ERROR_NO_MORE_FILES) return true;
   if (result != NO_ERROR) return false;
+  std::vector<std::string> paths;
   do {
-    std::string path = JoinPath(dir, search.Found().achName);
-    if (std::unique_ptr<PluginRecord> record = ProbePluginModule(path, report, verbose))
-      list.push_back(std::move(record));
+    paths.push_back(JoinPath(dir, search.Found().achName));
   } while (search.Next());
+  ProbeWorker(probeTimeoutSeconds)
+      .ProbeAll(paths, report, verbose, [&list](std::unique_ptr<PluginRecord> record) {
+        list.push_back(std::move(record));
+      });
   return true;
 }
 

@@ -2,6 +2,7 @@
 // entry points are looked up, its description is read, and it is freed again.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,10 +23,11 @@ inline constexpr std::string_view kPluginFileMask = "WP*.DLL";
 std::unique_ptr<PluginRecord> ProbePluginModule(const std::string& path, ScanReport& report,
                                                 bool verbose);
 
-// Probes every ordinary file (neither hidden, system nor a directory) matching mask in dir and
-// appends the records found to list, in the order the file system lists them. False only when
-// dir is empty or cannot be searched.
+// Probes every ordinary file (neither hidden, system nor a directory) matching mask in dir, in a
+// probe worker with probeTimeoutSeconds for each (ProbeWorker), and appends the records found to
+// list, in the order the file system lists them. False only when dir is empty or cannot be
+// searched.
 bool ScanPluginDirectory(std::string_view dir, std::string_view mask, PluginList& list,
-                         ScanReport& report, bool verbose);
+                         ScanReport& report, bool verbose, uint32_t probeTimeoutSeconds);
 
 }  // namespace quorvex

@@ -2,6 +2,7 @@
 
 #include "os2_path.h"
 #include "plugin_scanner.h"
+#include "probe_worker.h"
 #include "resources/settings_dialog_ids.h"
 #include "scan_report.h"
 
@@ -82,7 +83,8 @@ void ScanWindow::Scan() {
   bool found = false;
   if (configuration.Load) {
     report.WriteLine("Load=" + *configuration.Load);
-    std::unique_ptr<PluginRecord> record = ProbePluginModule(*configuration.Load, report, false);
+    std::unique_ptr<PluginRecord> record =
+        ProbeWorker(configuration.ProbeTimeout).Probe(*configuration.Load, report, false);
     if (record) {
       plugins_.push_back(std::move(record));
       report.WriteLine("Done.");
@@ -93,7 +95,8 @@ void ScanWindow::Scan() {
     }
   } else if (configuration.Dir) {
     report.WriteLine("Scaning " + *configuration.Dir);
-    if (ScanPluginDirectory(*configuration.Dir, kPluginFileMask, plugins_, report, false)) {
+    if (ScanPluginDirectory(*configuration.Dir, kPluginFileMask, plugins_, report, false,
+                            configuration.ProbeTimeout)) {
       report.WriteLine("");
       report.WriteLine(plugins_.empty() ? "No plug-in found!"
                                         : std::to_string(plugins_.size()) + " plug-ins found");

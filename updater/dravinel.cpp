@@ -8,6 +8,7 @@
 #include "os2_path.h"
 #include "plugin_list.h"
 #include "plugin_scanner.h"
+#include "probe_worker.h"
 #include "registration_file.h"
 
 namespace quorvex {
@@ -43,9 +44,10 @@ void UpdateRegistration(std::string_view directory, const PluginList& list, Scan
   output.WriteLine(written ? "Done." : "Write error!");
 }
 
-void UpdateFromLoad(const std::string& directory, const std::string& load, ScanReport& output) {
+void UpdateFromLoad(const std::string& directory, const std::string& load, uint32_t probeTimeout,
+                    ScanReport& output) {
   output.WriteLine("Load=" + load);
-  std::unique_ptr<PluginRecord> record = ProbePluginModule(load, output, kVerbose);
+  std::unique_ptr<PluginRecord> record = ProbeWorker(probeTimeout).Probe(load, output, kVerbose);
   output.WriteLine("");
   if (!record) {
     output.WriteLine("No plug-in found!");
@@ -56,10 +58,10 @@ void UpdateFromLoad(const std::string& directory, const std::string& load, ScanR
   UpdateRegistration(directory, list, output);
 }
 
-void UpdateFromDir(const std::string& dir, ScanReport& output) {
+void UpdateFromDir(const std::string& dir, uint32_t probeTimeout, ScanReport& output) {
   PluginList list;
   output.WriteLine("Scaning " + dir);
-  if (!ScanPluginDirectory(dir, kPluginFileMask, list, output, kVerbose)) {
+  if (!ScanPluginDirectory(dir, kPluginFileMask, list, output, kVerbose, probeTimeout)) {
     output.WriteLine("Directory not found!");
     return;
   }
@@ -100,9 +102,9 @@ void RunDravinel(std::span<const std::string> arguments, std::string_view progra
     return;
   }
   if (configuration.Load) {
-    UpdateFromLoad(directory, FullPath(*configuration.Load), output);
+    UpdateFromLoad(directory, FullPath(*configuration.Load), configuration.ProbeTimeout, output);
   } else if (configuration.Dir) {
-    UpdateFromDir(FullPath(*configuration.Dir), output);
+    UpdateFromDir(FullPath(*configuration.Dir), configuration.ProbeTimeout, output);
   } else {
     output.WriteLine("No plug-in specified in QUORVEX.CFG!");
   }

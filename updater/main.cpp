@@ -1,20 +1,24 @@
 // Dravinel: dravinel [NetscapePlugInDir]. Its report goes to standard output, one line per
 // event; it ends with status 0 whatever happened.
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dravinel.h"
+#include "os2/doscalls.h"
 #include "own_module.h"
 
 namespace {
 
+// Each line is written out as it happens, whatever the output is, so that a run that is stopped
+// keeps its evidence; an output that has gone away (a closed pipe) stops nothing.
 class StandardOutput : public quorvex::ScanReport {
  public:
   void WriteLine(std::string_view line) override {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+    std::string text(line);
+    text += '\n';
+    ULONG written = 0;
+    DosWrite(HF_STDOUT, text.data(), ULONG(text.size()), &written);
   }
 };
 
@@ -24,6 +28,5 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   StandardOutput output;
   quorvex::RunDravinel(arguments, quorvex::OwnModulePath(), output);
-  std::fflush(stdout);
   return 0;
 }

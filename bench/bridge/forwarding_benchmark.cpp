@@ -1,6 +1,7 @@
-// What forwarding costs: NPP_Write through the plug-in library into a sample plug-in against
-// calling the plug-in directly, with 1 and 100 live instances and tracing off; and with full
-// tracing on against writing the same lines with one write(2) each.
+// What forwarding costs: NPP_Write through the plug-in library, guarded, into a plug-in that does
+// nothing with the bytes (WPNULL, so that no payload work hides the cost) against calling it
+// directly, with 1, 100 and 1,000 live instances and tracing off; the fault guard on its own; and
+// with full tracing on against writing the same lines with one write(2) each.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -14,12 +15,13 @@
 
 #include "npapi/npapi.h"
 #include "os2/doscalls.h"
+#include "os2/os2ext.h"
 #include "plugin_record.h"
 #include "registration_file.h"
 
 namespace {
 
-constexpr const char* kType = "application/x-quorvex-stream";
+constexpr const char* kType = "application/x-quorvex-null";
 
 void* MemAlloc(uint32_t size) {
   return malloc(size);
@@ -85,7 +87,7 @@ class Session {
   NPStream stream_{};
 };
 
-// A directory with a copy of the plug-in library that serves the sample through DIR=WIN32.
+// A directory with a copy of the plug-in library that serves WPNULL through DIR=WIN32.
 class LibraryDirectory {
  public:
   explicit LibraryDirectory(const std::string& cfg) {
@@ -97,8 +99,8 @@ class LibraryDirectory {
     std::filesystem::create_directory(path_ + "/WIN32");
     quorvex::PluginList list;
     list.push_back(std::make_unique<quorvex::PluginRecord>(
-        quorvex::Text("1.0"), quorvex::Text(kType), quorvex::Text("Stream"), quorvex::Text("qvs")));
-    list.back()->SetModulePath(std::string(WPSTREAM_PATH));
+        quorvex::Text("1.0"), quorvex::Text(kType), quorvex::Text("Null"), quorvex::Text("nul")));
+    list.back()->SetModulePath(std::string(WPNULL_PATH));
     quorvex::WriteRegistration(path_ + "/WIN32/QUORVEX.REG", list);
   }
   ~LibraryDirectory() { std::filesystem::remove_all(path_); }
@@ -122,17 +124,27 @@ void RunWrites(benchmark::State& state, Session& session) {
 }
 
 void DirectWrite(benchmark::State& state) {
-  Session session(WPSTREAM_PATH, int(state.range(0)));
+  Session session(WPNULL_PATH, int(state.range(0)));
   RunWrites(state, session);
 }
-BENCHMARK(DirectWrite)->Arg(1)->Arg(100);
+BENCHMARK(DirectWrite)->Arg(1)->Arg(100)->Arg(1000);
 
+// The write goes to the last instance, the farthest for the look-up of its module.
 void ForwardedWrite(benchmark::State& state) {
   LibraryDirectory directory("USELOGFILE=OFF\r\n");
   Session session(directory.Library(), int(state.range(0)));
   RunWrites(state, session);
 }
-BENCHMARK(ForwardedWrite)->Arg(1)->Arg(100);
+BENCHMARK(ForwardedWrite)->Arg(1)->Arg(100)->Arg(1000);
+
+// The part of a forwarded call that the fault guard adds: an empty routine run under it.
+void GuardOnly(benchmark::State& state) {
+  int runs = 0;
+  for (auto _ : state) {
+    RunGuarded([&] { benchmark::DoNotOptimize(++runs); });
+  }
+}
+BENCHMARK(GuardOnly);
 
 void TracedWrite(benchmark::State& state) {
   LibraryDirectory directory("USELOGFILE=ON\r\nDETAILEDLOG=ON\r\nSHOWRESULTS=ON\r\n");

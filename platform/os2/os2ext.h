@@ -3,7 +3,9 @@
 // message boxes.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -40,7 +42,9 @@ struct Os2ResourceEntry {
 
 // The initialisation routine the platform calls with flag 0 after loading a module and with
 // flag 1 before freeing it (or when the process ends with the module still loaded).
-// It returns 1 for success; 0 makes DosLoadModule fail with ERROR_INIT_ROUTINE_FAILED.
+// It returns 1 for success; 0 makes DosLoadModule fail with ERROR_INIT_ROUTINE_FAILED. A fault in
+// it (or in the module's constructors) fails the load with ERROR_PROTECTION_VIOLATION, and later
+// loads of that file are refused with the same error.
 typedef ULONG (*Os2InitTermRoutine)(HMODULE hmod, ULONG flag);
 #define OS2_DLL_INIT_TERM \
   extern "C" __attribute__((visibility("default"))) ULONG _DLL_InitTerm(HMODULE hmod, ULONG flag)
@@ -56,7 +60,8 @@ typedef ULONG (*Os2InitTermRoutine)(HMODULE hmod, ULONG flag);
 
 // Runs routine(context); a fault inside it (access violation, bus error, illegal instruction,
 // arithmetic fault) returns ERROR_PROTECTION_VIOLATION and stores the exception number.
-// Guards nest; only the thread that drives the plug-ins may use them.
+// Guards nest, also inside a call that foreign code makes back into its caller, and any thread
+// may use them; each thread's faults go to that thread's innermost guard.
 OS2API APIRET Os2RunGuarded(void (*routine)(void*), void* context, PULONG exceptionNumber);
 
 // Raises an exception as a fault would: the innermost guard returns ERROR_PROTECTION_VIOLATION
@@ -78,6 +83,33 @@ APIRET RunGuarded(Callable&& callable, PULONG exceptionNumber = nullptr) {
 // How long the host process of a Win32 PE module may take to answer one call (and to start)
 // before its module is treated as faulted; 10000 ms unless set. 0 restores the default.
 OS2API void Os2SetHostedModuleTimeLimit(ULONG milliseconds);
+
+// --- Worker processes ----------------------------------------------------------------------------
+// A worker is a process of the caller's own that runs requests one after another, so that foreign
+// code that aborts, ends the process or never returns costs the worker and not its caller. It
+// starts with the first request (a copy of the caller as it is then, continuing in the routine)
+// and is replaced by the next request after it ended.
+typedef LHANDLE HWORKER;
+typedef HWORKER* PHWORKER;
+// Sends one message of the answer to the caller; called as often as the routine likes.
+using Os2WorkerReply = std::function<void(std::string_view message)>;
+// Runs in the worker for each request; the answer is complete when it returns.
+using Os2WorkerRoutine = std::function<void(std::string_view request, const Os2WorkerReply& reply)>;
+
+__attribute__((visibility("default"))) APIRET Os2CreateWorker(Os2WorkerRoutine routine,
+                                                              PHWORKER worker);
+// Runs request in the worker and hands each message of the answer to receive, in order, within a
+// twentieth of a second of its arrival; the messages a worker sent before it died are never lost.
+// The worker does not wait for the caller between its messages. NO_ERROR when the routine returned;
+// ERROR_TIMEOUT when it went timeoutMilliseconds without a message (the worker is ended);
+// ERROR_PROTECTION_VIOLATION when the worker ended before the answer was complete (abort, exit, a
+// fault no guard caught); ERROR_BUFFER_OVERFLOW when the answer outgrew 16 MB (the messages that
+// fitted are handed over). Only the thread that created the worker may call it.
+__attribute__((visibility("default"))) APIRET Os2CallWorker(
+    HWORKER worker, std::string_view request,
+    const std::function<void(std::string_view message)>& receive, ULONG timeoutMilliseconds);
+// Ends the worker process, if it runs, and frees the handle.
+__attribute__((visibility("default"))) APIRET Os2CloseWorker(HWORKER worker);
 
 // --- Directory searches ------------------------------------------------------------------------
 // A level of DosFindFirst of the layer's own, for searches that want names only: each entry is a

@@ -6,9 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <array>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 
 #include "os2/os2ext.h"
 
@@ -26,20 +27,48 @@ struct GuardFrame {
 // runs inside a signal handler.
 thread_local GuardFrame* t_innermost __attribute__((tls_model("initial-exec"))) = nullptr;
 
-// What the guard's handlers replaced; a fault outside every guard is handed back to it.
+// What the guard's handlers replaced, for the whole process: a fault outside every guard, on any
+// thread, is handed back to it. Written once, under the lock, before our handlers go in.
 struct SavedDisposition {
   std::array<struct sigaction, kFaultSignals.size()> actions{};
-  stack_t stack{};
-  bool stackInstalled = false;
 };
+SavedDisposition g_saved;
+std::mutex g_installLock;
 
 // A fault caused by a stack overflow in foreign code needs a stack of its own to be handled on.
-struct SignalStack {
-  std::unique_ptr<char[]> memory;
-  size_t size = 0;
+// Each thread that enters a guard gets one; it is taken out of use before its memory goes with the
+// thread.
+class SignalStack {
+ public:
+  SignalStack() = default;
+  SignalStack(const SignalStack&) = delete;
+  SignalStack& operator=(const SignalStack&) = delete;
+  ~SignalStack() {
+    if (!installed_) return;
+    stack_t current = {};
+    if (sigaltstack(nullptr, &current) == 0 && current.ss_sp == memory_.get()) {
+      stack_t disabled = {};
+      disabled.ss_flags = SS_DISABLE;
+      sigaltstack(&disabled, nullptr);
+    }
+  }
+
+  void Install() {
+    if (memory_) return;
+    long minimum = sysconf(_SC_MINSIGSTKSZ);
+    size_t size = std::max<size_t>(size_t(64 * 1024), minimum > 0 ? size_t(minimum) * 4 : 0);
+    memory_ = std::make_unique<char[]>(size);
+    stack_t ours = {};
+    ours.ss_sp = memory_.get();
+    ours.ss_size = size;
+    installed_ = sigaltstack(&ours, nullptr) == 0;
+  }
+
+ private:
+  std::unique_ptr<char[]> memory_;
+  bool installed_ = false;
 };
 
-thread_local SavedDisposition t_saved;
 thread_local SignalStack t_signalStack;
 
 ULONG ExceptionNumber(int signalNumber, int code) {
@@ -62,24 +91,13 @@ void OnFault(int signalNumber, siginfo_t* info, void*) {
     // without us. A fault caused by an instruction happens again on return; a sent one is sent
     // again.
     for (size_t i = 0; i < kFaultSignals.size(); ++i) {
-      if (kFaultSignals[i] == signalNumber) sigaction(signalNumber, &t_saved.actions[i], nullptr);
+      if (kFaultSignals[i] == signalNumber) sigaction(signalNumber, &g_saved.actions[i], nullptr);
     }
     if (info->si_code <= 0) raise(signalNumber);
     return;
   }
   frame->exception = ExceptionNumber(signalNumber, info->si_code);
   siglongjmp(frame->jump, 1);
-}
-
-void InstallSignalStack() {
-  if (t_signalStack.memory) return;
-  long minimum = sysconf(_SC_MINSIGSTKSZ);
-  t_signalStack.size = std::max<size_t>(size_t(64 * 1024), minimum > 0 ? size_t(minimum) * 4 : 0);
-  t_signalStack.memory = std::make_unique<char[]>(t_signalStack.size);
-  stack_t ours = {};
-  ours.ss_sp = t_signalStack.memory.get();
-  ours.ss_size = t_signalStack.size;
-  t_saved.stackInstalled = sigaltstack(&ours, &t_saved.stack) == 0;
 }
 
 bool IsOurs(const struct sigaction& action) {
@@ -89,6 +107,7 @@ bool IsOurs(const struct sigaction& action) {
 // Installs the handlers where they are not in place; someone else may have replaced them since.
 // Only what was there before is saved, never our own handler.
 void InstallHandlers() {
+  std::lock_guard<std::mutex> lock(g_installLock);
   struct sigaction action = {};
   action.sa_sigaction = OnFault;
   action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
@@ -96,13 +115,13 @@ void InstallHandlers() {
   for (size_t i = 0; i < kFaultSignals.size(); ++i) {
     struct sigaction current = {};
     if (sigaction(kFaultSignals[i], nullptr, &current) == 0 && IsOurs(current)) continue;
-    sigaction(kFaultSignals[i], &action, &t_saved.actions[i]);
+    sigaction(kFaultSignals[i], &action, &g_saved.actions[i]);
   }
 }
 
 // One system call when the handlers are in place, which is nearly always.
 void EnsureHandlers() {
-  InstallSignalStack();
+  t_signalStack.Install();
   struct sigaction current = {};
   if (sigaction(SIGSEGV, nullptr, &current) == 0 && IsOurs(current)) return;
   InstallHandlers();

@@ -23,13 +23,14 @@
 namespace os2files {
 namespace {
 
-// A file-size limit must never end the process: writes past it fail with EFBIG instead, which
-// DosWrite reports as a full disk. Set once, when the library is loaded.
-[[maybe_unused]] const bool fileSizeSignalIgnored = [] {
+// A write must never end the process: past a file-size limit it fails with EFBIG, which DosWrite
+// reports as a full disk, and into a pipe whose reader has gone with EPIPE, which it reports as
+// ERROR_BROKEN_PIPE, as OS/2 does. Set once, when the library is loaded.
+[[maybe_unused]] const bool writeSignalsIgnored = [] {
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  return sigaction(SIGXFSZ, &ignore, nullptr) == 0;
+  return sigaction(SIGXFSZ, &ignore, nullptr) == 0 && sigaction(SIGPIPE, &ignore, nullptr) == 0;
 }();
 
 constexpr ULONG kAccessMask = 0x0007;

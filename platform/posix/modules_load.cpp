@@ -71,12 +71,14 @@ APIRET CloseLibrary(const ModuleRecord& record) {
   int closed = 0;
   void* library = record.library;
   if (RunGuarded([&] { closed = dlclose(library); }) != NO_ERROR) {
-    Modules().RememberFaulty(record.hostPath, record.identity, ERROR_INIT_ROUTINE_FAILED);
+    Modules().RememberFaulty(record.hostPath, record.identity, ERROR_PROTECTION_VIOLATION);
     return ERROR_PROTECTION_VIOLATION;
   }
   return closed == 0 ? NO_ERROR : ERROR_INVALID_HANDLE;
 }
 
+// A fault in the module's own code fails the load with ERROR_PROTECTION_VIOLATION, a routine that
+// reports failure with ERROR_INIT_ROUTINE_FAILED, so that callers can tell the two apart.
 LoadResult Initialise(const ModuleRecord& record) {
   if (!record.border.initTerm) return Loaded(record.handle);
   ULONG succeeded = 0;
@@ -85,8 +87,8 @@ LoadResult Initialise(const ModuleRecord& record) {
   if (RunGuarded([&] { succeeded = initTerm(handle, 0); }) != NO_ERROR) {
     // Half initialised: it stays mapped, out of the table, and is refused from now on.
     Modules().Remove(record.handle);
-    Modules().RememberFaulty(record.hostPath, record.identity, ERROR_INIT_ROUTINE_FAILED);
-    return Failed(ERROR_INIT_ROUTINE_FAILED);
+    Modules().RememberFaulty(record.hostPath, record.identity, ERROR_PROTECTION_VIOLATION);
+    return Failed(ERROR_PROTECTION_VIOLATION);
   }
   if (succeeded == 0) {
     Modules().Remove(record.handle);
@@ -99,8 +101,8 @@ LoadResult Initialise(const ModuleRecord& record) {
 LoadResult OpenSharedObject(const std::string& hostPath, const FileIdentity& identity) {
   void* library = nullptr;
   if (RunGuarded([&] { library = dlopen(hostPath.c_str(), RTLD_NOW | RTLD_LOCAL); }) != NO_ERROR) {
-    Modules().RememberFaulty(hostPath, identity, ERROR_INIT_ROUTINE_FAILED);
-    return Failed(ERROR_INIT_ROUTINE_FAILED);
+    Modules().RememberFaulty(hostPath, identity, ERROR_PROTECTION_VIOLATION);
+    return Failed(ERROR_PROTECTION_VIOLATION);
   }
   if (library == nullptr) {
     const char* message = dlerror();
@@ -217,7 +219,7 @@ APIRET DosFreeModule(HMODULE hmod) {
     if (RunGuarded([&] { initTerm(hmod, 1); }) != NO_ERROR) {
       // Its state is broken: its destructors are not run, and it is not handed out again.
       Modules().Remove(hmod);
-      Modules().RememberFaulty(record->hostPath, record->identity, ERROR_INIT_ROUTINE_FAILED);
+      Modules().RememberFaulty(record->hostPath, record->identity, ERROR_PROTECTION_VIOLATION);
       return ERROR_PROTECTION_VIOLATION;
     }
   }

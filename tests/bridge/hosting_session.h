@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct Registration {
 
 // What the browser's own functions were asked, one line per call.
 std::vector<std::string>& BrowserCalls();
+// Run by the browser's NPN_Status after it recorded the call: lets a test call back into the
+// library from inside a plug-in's call. Cleared with each session.
+std::function<void(NPP, const char*)>& StatusHook();
 NPNetscapeFuncs RecordingBrowserFunctions();
 // Frees what the browser's NPN_MemAlloc handed out and no plug-in gave back.
 void FreeBrowserBlocks();
@@ -48,6 +52,7 @@ class HostingSession {
     setenv(WPRECORD_LOG_VARIABLE, library_.Directory().File("WPRECORD.TXT").c_str(), 1);
     Os2ClearMessageBoxJournal();
     BrowserCalls().clear();
+    StatusHook() = nullptr;
     quorvex::PluginList list;
     for (const Registration& registration : registrations) {
       auto record =
@@ -65,6 +70,7 @@ class HostingSession {
   ~HostingSession() {
     library_.Unload();
     FreeBrowserBlocks();
+    StatusHook() = nullptr;
     unsetenv(WPRECORD_LOG_VARIABLE);
   }
 

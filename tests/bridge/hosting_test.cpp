@@ -14,6 +14,11 @@ std::vector<std::string>& BrowserCalls() {
   return calls;
 }
 
+std::function<void(NPP, const char*)>& StatusHook() {
+  static std::function<void(NPP, const char*)> hook;
+  return hook;
+}
+
 namespace {
 
 std::string S(const char* text) {
@@ -33,8 +38,9 @@ NPError PostURLNotify(NPP, const char* url, const char*, uint32_t length, const 
   BrowserCalls().push_back("PostURLNotify " + S(url) + " " + std::to_string(length));
   return NPERR_NO_ERROR;
 }
-void Status(NPP, const char* message) {
+void Status(NPP instance, const char* message) {
   BrowserCalls().push_back("Status " + S(message));
+  if (StatusHook()) StatusHook()(instance, message);
 }
 const char* UserAgent(NPP) {
   return "Test/1.0";
@@ -118,6 +124,25 @@ TEST(Hosting, InstancesShareTheirModuleAndAreNumbered) {
                                "Win32 plug-in closed\r\n");
   EXPECT_EQ(Count(session.Recorded(), "NP_Initialize"), 1u);
   EXPECT_EQ(Count(session.Recorded(), "NP_Shutdown"), 1u);
+}
+
+TEST(Hosting, PageTextsCannotForgeLogLines) {
+  HostingSession session("DIR=WIN32\r\n", {{kRecord, "application/x-a"}});
+  session.Start();
+  NPP_t instance{};
+  EXPECT_EQ(session.New(&instance, "application/x-a",
+                        {{"NA\nME", "v\r\n2) NPP_Destroy"},
+                         {"CALL", "NPN_Status"},
+                         {"TEXT", "see http://a:b@h/ and //c:d@e/\x1B"}}),
+            0);
+  EXPECT_EQ(session.Destroy(&instance), 0);
+  std::string log = session.Log();
+  EXPECT_NE(log.find("\r\n   ArgN=NA\\nME ArgV=v\\r\\n2) NPP_Destroy\r\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("\r\nNPN_Status: Message=see http://a:***@h/ and //c:***@e/\\x1B\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(Count(log, "\r\n2) NPP_Destroy"), 0u) << log;
 }
 
 TEST(Hosting, PathsDifferingInLetterCaseShareOneModule) {
@@ -330,6 +355,62 @@ TEST(Hosting, AskBeforeEveryNewInstance) {
   EXPECT_EQ(Count(session.Log(), " loaded"), 1u);
   session.Destroy(&first);
   session.Destroy(&third);
+}
+
+// No type, no record, no question: the LOAD module serves without one.
+TEST(Hosting, NullTypeWithLoadAndAskAsksNothing) {
+  quorvex::LoaderSettings ask;
+  ask.Ask = 1;
+  HostingSession session("LOAD=" + Os2PathFromHost(kRecord) + "\r\n",
+                         {{kRecord, "application/x-a", "Recorder 2000"}}, ask);
+  const auto& directory = session.Library().Directory();
+  std::filesystem::copy_file(directory.File("WIN32/QUORVEX.REG"), directory.File("QUORVEX.REG"));
+  session.Start();
+  NPP_t typeless{}, typed{};
+  Os2AnswerNextMessageBox(MBID_YES);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(session.New(&typeless, nullptr), 0);
+  EXPECT_EQ(session.New(&typed, "application/x-a"), 0);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(session.Boxes(), std::vector<std::string>{"Ask: Do you want to load the 'Recorder "
+                                                      "2000' plug-in with the MIME type "
+                                                      "application/x-a?"});
+  session.Destroy(&typeless);
+  session.Destroy(&typed);
+}
+
+// A module whose start failed is let go even with DLLCACHE: it must not serve a later instance
+// without its NP_Initialize.
+TEST(Hosting, CacheDoesNotKeepAModuleThatFailedToStart) {
+  std::string path = TestModule("WPINIFAIL.DLL");
+  HostingSession session("DIR=WIN32\r\nDLLCACHE=ON\r\nLOADSETTINGSONERROR=NO\r\n",
+                         {{path, "application/x-t"}});
+  session.Start();
+  NPP_t first{}, second{};
+  EXPECT_EQ(session.New(&first, "application/x-t"), NPERR_MODULE_LOAD_FAILED_ERROR);
+  EXPECT_EQ(session.New(&second, "application/x-t"), NPERR_MODULE_LOAD_FAILED_ERROR);
+  std::string log = session.Log();
+  EXPECT_EQ(
+      Count(log, "NP_Initialize in " + path + " failed! Error: 0x1\r\n" + path + " unloaded\r\n"),
+      2u)
+      << log;
+  EXPECT_EQ(Count(log, " cached"), 0u) << log;
+}
+
+// One file under two spellings (a host path and a drive path) is one module, started once.
+TEST(Hosting, OneFileUnderTwoSpellingsIsOneModule) {
+  HostingSession session("DIR=WIN32\r\n", {{kRecord, "application/x-a"},
+                                           {Os2PathFromHost(kRecord), "application/x-b"}});
+  session.Start();
+  NPP_t a{}, b{};
+  EXPECT_EQ(session.New(&a, "application/x-a"), 0);
+  EXPECT_EQ(session.New(&b, "application/x-b"), 0);
+  EXPECT_EQ(Count(session.Log(), " loaded\r\n"), 1u) << session.Log();
+  EXPECT_EQ(Count(session.Recorded(), "NP_Initialize"), 1u);
+  EXPECT_EQ(session.Destroy(&a), 0);
+  EXPECT_EQ(Count(session.Recorded(), "NP_Shutdown"), 0u) << "still serves b";
+  EXPECT_EQ(session.Destroy(&b), 0);
+  EXPECT_EQ(Count(session.Recorded(), "NP_Shutdown"), 1u);
 }
 
 TEST(Hosting, PluginsSwitchedOffFallBackSilently) {

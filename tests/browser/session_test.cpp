@@ -103,6 +103,45 @@ TEST(MinibrowserSession, SamplePageRunsTheSamplePluginsThroughTheLibrary) {
   EXPECT_NE(log.find("WPSTREAM.DLL unloaded"), std::string::npos) << log;
 }
 
+// A plug-in that faults while it takes its stream: the page finishes, the sample beside it gets
+// its data, and the log and the box say what happened.
+TEST(MinibrowserSession, APluginThatFaultsEndsOnlyItself) {
+  TempDir plugins;
+  std::filesystem::copy_file(QUORVEX_DLL_PATH, plugins.File("QUORVEX.DLL"));
+  plugins.Write("QUORVEX.CFG", "DIR=WIN32\r\n");
+  std::filesystem::create_directory(plugins.File("WIN32"));
+  quorvex::PluginList list;
+  struct Plugin {
+    const char* path;
+    const char* type;
+  } registered[] = {{WPMISBEHAVE_PATH, "application/x-misbehave"},
+                    {WPSTREAM_PATH, "application/x-quorvex-stream"}};
+  for (const Plugin& plugin : registered) {
+    list.push_back(
+        std::make_unique<quorvex::PluginRecord>(quorvex::Text("1.0"), quorvex::Text(plugin.type),
+                                                quorvex::Text("Test"), quorvex::Text("tst")));
+    list.back()->SetModulePath(std::string(plugin.path));
+  }
+  ASSERT_TRUE(quorvex::WriteRegistration(plugins.File("WIN32/QUORVEX.REG"), list));
+  plugins.Write("data.txt", std::string(3000, 'q'));
+  std::string page =
+      plugins.Write("page.html",
+                    "<embed type=application/x-misbehave src=data.txt MISBEHAVE=NPP_Write=fault>"
+                    "<embed type=application/x-quorvex-stream src=data.txt>");
+
+  MinibrowserRun run = RunMinibrowser({"--plugins", plugins.Path(), page});
+  EXPECT_EQ(run.status, 0) << run.output;
+  std::string fault = "Exception in NPP_Write of " + std::string(WPMISBEHAVE_PATH);
+  for (const std::string& expected :
+       {"MessageBox [Quorvex] " + fault, std::string("[2] Status: WPSTREAM: 3000 bytes"),
+        std::string("Closed page "), std::string("NP_Shutdown: 0")}) {
+    EXPECT_NE(run.output.find(expected), std::string::npos) << expected << " in\n" << run.output;
+  }
+  std::string log = plugins.Read("QUORVEX.LOG");
+  EXPECT_NE(log.find("\r\n1) " + fault + "\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(std::string(WPMISBEHAVE_PATH) + " unloaded"), std::string::npos) << log;
+}
+
 // A page naming a device or a directory as an EMBED's source: nothing to deliver, no hang.
 TEST(MinibrowserSession, SourcesThatAreNoRegularFilesAreNotFetched) {
   TempDir plugins;

@@ -127,6 +127,17 @@ TEST(Configuration, Integers) {
   EXPECT_EQ(both.SettingsH, 480);
 }
 
+TEST(Configuration, ProbeTimeoutIsAPositiveNumberOfSeconds) {
+  struct Case {
+    const char* value;
+    uint32_t seconds;  // starting from the default, 10
+  } cases[] = {{"3", 3}, {"$1E", 30}, {"0", 10}, {"-4", 10}, {"soon", 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("PROBETIMEOUT=") + c.value);
+    EXPECT_EQ(ReadText(std::string("probetimeout=") + c.value).ProbeTimeout, c.seconds);
+  }
+}
+
 TEST(Configuration, PathsResolvedAgainstTheBaseDirectory) {
   struct Case {
     const char* line;

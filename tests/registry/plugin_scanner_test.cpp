@@ -2,6 +2,7 @@
 #include "plugin_scanner.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -35,7 +36,7 @@ TEST(PluginScannerTest, ADirectoryOfGoodBadAndHiddenModules) {
 
   PluginList list;
   CollectedReport report;
-  ASSERT_TRUE(ScanPluginDirectory(directory.Path(), kPluginFileMask, list, report, true));
+  ASSERT_TRUE(ScanPluginDirectory(directory.Path(), kPluginFileMask, list, report, true, 10));
   EXPECT_EQ(report.lines,
             (Lines{"", a + " is a plug-in", a + " done.", b + " entry point not found!",
                    "Exception in " + e, "", f + " is a plug-in", f + " is not a Win32 plug-in!",
@@ -45,6 +46,38 @@ TEST(PluginScannerTest, ADirectoryOfGoodBadAndHiddenModules) {
   EXPECT_EQ(list[0]->IsWin32(), 1u);
   EXPECT_EQ(list[0]->Enabled(), 1u);
   EXPECT_EQ(list[0]->Description(DescriptionField::InternalName), "WPSTREAM");
+}
+
+// Modules that abort, end the process, fault or never return while loaded or freed cost the probe
+// worker, not the scan: each is reported, and the scan goes on with the next module.
+TEST(PluginScannerTest, TheScanOutlivesModulesThatAbortExitOrHang) {
+  testing_support::TempDir directory;
+  std::string a = CopyModule("WPSTREAM.DLL", directory.File("WPA.DLL"));
+  std::string b = CopyModule("WPMISBEHAVE.DLL", directory.File("WPB.DLL"));
+  std::string c = CopyModule("WPMISBEHAVE.DLL", directory.File("WPC.DLL"));
+  std::string d = CopyModule("WPMISBEHAVE.DLL", directory.File("WPD.DLL"));
+  std::string e = CopyModule("WPMISBEHAVE.DLL", directory.File("WPE.DLL"));
+  std::string f = CopyModule("WPMISBEHAVE.DLL", directory.File("WPF.DLL"));
+  std::string g = CopyModule("WPSTREAM.DLL", directory.File("WPG.DLL"));
+  setenv("WPMISBEHAVE",
+         "WPB.DLL:load=abort WPC.DLL:load=exit WPD.DLL:load=hang WPE.DLL:load=fault "
+         "WPF.DLL:free=abort",
+         1);
+  PluginList list;
+  CollectedReport report;
+  ASSERT_TRUE(ScanPluginDirectory(directory.Path(), kPluginFileMask, list, report, true, 1));
+  unsetenv("WPMISBEHAVE");
+  EXPECT_EQ(report.lines,
+            (Lines{"", a + " is a plug-in", a + " done.", "Exception in " + b, "Exception in " + c,
+                   d + " does not answer", "Exception in " + e, "", f + " is a plug-in",
+                   f + " is not a Win32 plug-in!", f + " is not an OS/2 plug-in!",
+                   "Exception in " + f, "", g + " is a plug-in", g + " done."}));
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]->ModulePath(), a);
+  EXPECT_EQ(list[1]->ModulePath(), g);
+  EXPECT_EQ(list[1]->IsWin32(), 1u);
+  EXPECT_EQ(list[1]->Description(DescriptionField::MIMEType),
+            list[0]->Description(DescriptionField::MIMEType));
 }
 
 TEST(PluginScannerTest, EachProbeReportsItsSteps) {
@@ -86,6 +119,9 @@ TEST(PluginScannerTest, EachProbeReportsItsSteps) {
        false, 0},
       {"fault while loaded", "WPFAULT.DLL", true,
        [](const std::string& p) { return Lines{"Exception in " + p}; }, false, 0},
+      // ERROR_INIT_ROUTINE_FAILED: a routine that says no is no fault.
+      {"initialisation refused", "WPINITFAILS.DLL", true,
+       [](const std::string& p) { return Lines{"Can't load " + p + " Error: 295"}; }, false, 0},
       // ERROR_BAD_EXE_FORMAT
       {"not a module", nullptr, true,
        [](const std::string& p) { return Lines{"Can't load " + p + " Error: 193"}; }, false, 0},
@@ -135,7 +171,8 @@ TEST(PluginScannerTest, WhatADirectoryScanReturns) {
   for (const Case& c : cases) {
     PluginList list;
     CollectedReport report;
-    EXPECT_EQ(ScanPluginDirectory(c.dir, kPluginFileMask, list, report, true), c.found) << c.dir;
+    EXPECT_EQ(ScanPluginDirectory(c.dir, kPluginFileMask, list, report, true, 10), c.found)
+        << c.dir;
     EXPECT_TRUE(list.empty()) << c.dir;
     EXPECT_TRUE(report.lines.empty()) << c.dir;
   }

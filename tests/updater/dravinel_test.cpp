@@ -3,9 +3,11 @@
 #include "dravinel.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -243,6 +245,34 @@ TEST_F(DravinelTest, TheProgramPrintsUsageForTwoArguments) {
   EXPECT_EQ(output,
             "Update Win32 Plug-in Loader\nDravinel rebuilds QUORVEX.REG from the plug-ins it "
             "finds\n\nUsage: Dravinel NetscapePlugInDir\n\n");
+}
+
+// An output whose reader has gone (`dravinel | head -1` after head ended) neither stops the run
+// before QUORVEX.REG is written nor changes its status.
+TEST_F(DravinelTest, TheProgramWritesTheRegistrationWhenItsOutputIsClosed) {
+  Configure("DIR=WIN32\r\n");
+  CopyModule("WPSTREAM.DLL", Host("WIN32/WPAUDIO.DLL"));
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  std::string program = std::string(QUORVEX_BIN_DIR) + "/dravinel";
+  std::string directory = Os2();
+  pid_t child = fork();
+  if (child == 0) {
+    // As a shell starts it: with the default action for a broken pipe, which ends a process.
+    signal(SIGPIPE, SIG_DFL);
+    dup2(ends[1], 1);
+    execl(program.c_str(), program.c_str(), directory.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ends[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  PluginList list;
+  EXPECT_TRUE(ReadRegistration(Host("WIN32/QUORVEX.REG"), list, nullptr));
+  EXPECT_EQ(list.size(), 1u);
 }
 
 }  // namespace

@@ -102,6 +102,30 @@ TEST(FaultGuardTest, InnerGuardCatchesItsFaultAndOuterGuardGoesOn) {
   EXPECT_EQ(exception, XCPT_ILLEGAL_INSTRUCTION);
 }
 
+// Threads other than the first to use a guard: each catches its own faults, with a stack of its
+// own for an overflow, while the other threads' guards stay in place.
+TEST(FaultGuardTest, GuardsWorkOnEveryThreadAtOnce) {
+  constexpr int kThreads = 4;
+  std::vector<std::thread> threads;
+  std::vector<APIRET> results(kThreads * 2, NO_ERROR);
+  std::vector<ULONG> exceptions(kThreads * 2, 0);
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      results[2 * i] = RunGuarded(i % 2 == 0 ? StackOverflow : AccessViolation, &exceptions[2 * i]);
+      // A guard nested in a routine that was itself started under a guard.
+      RunGuarded([&] { results[2 * i + 1] = RunGuarded(DivideByZero, &exceptions[2 * i + 1]); });
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int i = 0; i < kThreads * 2; ++i) {
+    SCOPED_TRACE("guard " + std::to_string(i));
+    EXPECT_EQ(results[i], ULONG(ERROR_PROTECTION_VIOLATION));
+    EXPECT_EQ(exceptions[i], i % 2 == 1 ? XCPT_INTEGER_DIVIDE_BY_ZERO : XCPT_ACCESS_VIOLATION);
+  }
+  // The first thread's guard still works after the others ended.
+  EXPECT_EQ(RunGuarded(AccessViolation), ULONG(ERROR_PROTECTION_VIOLATION));
+}
+
 volatile sig_atomic_t markerCalls = 0;
 void MarkerHandler(int) {
   markerCalls = markerCalls + 1;

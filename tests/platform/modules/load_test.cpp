@@ -237,10 +237,10 @@ TEST_F(LoadTest, ModuleFaultingWhileLoadedIsRefusedLaterWithoutRunningAgain) {
   for (const char* file : {"MODCTORF.DLL", "MODINITF.DLL"}) {
     std::string path = ModulePath(file);
     HMODULE module = NULLHANDLE;
-    EXPECT_EQ(Load(path, &module), ULONG(ERROR_INIT_ROUTINE_FAILED)) << file;
+    EXPECT_EQ(Load(path, &module), ULONG(ERROR_PROTECTION_VIOLATION)) << file;
     size_t linesAfterFirst = LogLines().size();
-    EXPECT_EQ(Load(path, &module), ULONG(ERROR_INIT_ROUTINE_FAILED)) << file;
-    EXPECT_EQ(Load(Uppercase(Os2PathOf(path)), &module), ULONG(ERROR_INIT_ROUTINE_FAILED)) << file;
+    EXPECT_EQ(Load(path, &module), ULONG(ERROR_PROTECTION_VIOLATION)) << file;
+    EXPECT_EQ(Load(Uppercase(Os2PathOf(path)), &module), ULONG(ERROR_PROTECTION_VIOLATION)) << file;
     EXPECT_EQ(LogLines().size(), linesAfterFirst) << file;
     std::string name = std::filesystem::path(file).stem().string();
     EXPECT_EQ(DosQueryModuleHandle(name.c_str(), &module), ULONG(ERROR_MOD_NOT_FOUND)) << file;
@@ -253,7 +253,7 @@ TEST_F(LoadTest, ModuleFaultingWhileFreedIsGoneAndRefusedLater) {
   ASSERT_EQ(Load(ModulePath("MODTERMF.DLL"), &module), ULONG(NO_ERROR));
   EXPECT_EQ(DosFreeModule(module), ULONG(ERROR_PROTECTION_VIOLATION));
   EXPECT_EQ(DosFreeModule(module), ULONG(ERROR_INVALID_HANDLE));
-  EXPECT_EQ(Load(ModulePath("MODTERMF.DLL"), &module), ULONG(ERROR_INIT_ROUTINE_FAILED));
+  EXPECT_EQ(Load(ModulePath("MODTERMF.DLL"), &module), ULONG(ERROR_PROTECTION_VIOLATION));
   EXPECT_THAT(LogLines(), ElementsAre(testing::StartsWith("MODTERMF init "),
                                       testing::StartsWith("MODTERMF term ")));
 }

@@ -1,6 +1,6 @@
 // A module with the three Netscape plug-in entry points and nothing behind them: the scanner only
 // looks them up. Its description, if any, comes from the resource script it is built with;
-// FAULT_WHEN_FREED makes its termination fault.
+// FAULT_WHEN_FREED makes its termination fault, FAIL_WHEN_LOADED its initialisation report failure.
 #include <cstdint>
 
 #include "npapi/npapi.h"
@@ -31,5 +31,13 @@ OS2_DLL_INIT_TERM {
   volatile int* volatile address = reinterpret_cast<volatile int*>(uintptr_t(16));
   if (flag == 1) *address = 1;
   return 1;
+}
+#endif
+
+#ifdef FAIL_WHEN_LOADED
+// Refuses to start without any fault: the loader reports ERROR_INIT_ROUTINE_FAILED.
+OS2_DLL_INIT_TERM {
+  (void)hmod;
+  return flag == 0 ? 0 : 1;
 }
 #endif

@@ -1,0 +1,54 @@
+#include "module_call.h"
+
+#include <string>
+
+#include "library.h"
+#include "message.h"
+#include "module_loader.h"
+#include "runtime_error.h"
+
+namespace quorvex {
+
+ModulePin::~ModulePin() {
+  if (--module_.Pins > 0 || !module_.DeferredRelease) return;
+  bool forced = *module_.DeferredRelease;
+  module_.DeferredRelease.reset();
+  try {
+    if (forced) {
+      ReleaseModule(module_, true);
+      TheLibrary().modules.Remove(module_);
+    } else if (module_.Instances.empty()) {
+      ReleaseModule(module_, false);
+    }
+  } catch (const std::exception& error) {
+    ReportRuntimeError(error.what());
+  } catch (...) {
+    ReportRuntimeError("unknown exception");
+  }
+}
+
+void ReportModuleFault(LoadedModule& module, const CallSite& site) noexcept {
+  module.Faulted = true;
+  module.Entries = NPPluginFuncs{};
+  try {
+    Library& library = TheLibrary();
+    std::string text =
+        std::string("Exception in ") + site.name + " of " + module.Name.value_or(std::string());
+    if (library.trace.Logging()) {
+      if (site.numberedAsNew) {
+        library.trace.Write(std::to_string(library.modules.NextInstanceId()) + ") ");
+      } else if (site.instance != nullptr) {
+        library.trace.WriteInstancePrefix(site.instance);
+      }
+      library.trace.Write(text);
+      library.trace.EndLine();
+    }
+    if (library.configuration.ShowErrors) ShowMessage(kMessageTitle, text);
+  } catch (const std::exception& error) {
+    ReportRuntimeError(error.what());
+  } catch (...) {
+    ReportRuntimeError("unknown exception");
+  }
+}
+
+}  // namespace quorvex

@@ -1,0 +1,59 @@
+// Every call into a hosted module goes through here: the module is pinned while its code is on
+// the stack, the call runs under the platform's fault guard, and a module that faulted is
+// reported and never entered again.
+#pragma once
+
+#include <exception>
+
+#include "module_list.h"
+#include "npapi/npapi.h"
+#include "os2/os2ext.h"
+
+namespace quorvex {
+
+// Keeps a module loaded, and its record alive, while a call into it is on the stack. A release
+// asked for meanwhile (the last other instance destroyed from inside the call, or the library's
+// NP_Shutdown) is carried out when the outermost pin goes.
+class ModulePin {
+ public:
+  explicit ModulePin(LoadedModule& module) : module_(module) { ++module_.Pins; }
+  ~ModulePin();
+  ModulePin(const ModulePin&) = delete;
+  ModulePin& operator=(const ModulePin&) = delete;
+
+ private:
+  LoadedModule& module_;
+};
+
+// Where a call goes in: the entry's name, and the instance whose prefix the fault line carries.
+struct CallSite {
+  const char* name;
+  NPP instance = nullptr;
+  // NPP_New: the instance is not registered yet; its line carries the number it would get.
+  bool numberedAsNew = false;
+};
+
+// The line "Exception in <call> of <module path>" (with the instance prefix) and, with
+// SHOWERRORS, the same text in a box; the module is marked faulted and its entries are dropped,
+// so that its instances answer as for missing entries from now on.
+void ReportModuleFault(LoadedModule& module, const CallSite& site) noexcept;
+
+// Runs call, which calls into module, under the fault guard; true when it returned. A fault, or
+// a C++ exception let out of the module's code, is reported and gives false. Only the call
+// belongs in call: a fault leaves its frames by a jump, without their destructors.
+template <typename Call>
+bool CallIntoModule(LoadedModule& module, const CallSite& site, Call&& call) noexcept {
+  bool thrown = false;
+  APIRET guard = RunGuarded([&] {
+    try {
+      call();
+    } catch (...) {
+      thrown = true;
+    }
+  });
+  if (guard == NO_ERROR && !thrown) return true;
+  ReportModuleFault(module, site);
+  return false;
+}
+
+}  // namespace quorvex
