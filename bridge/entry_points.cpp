@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "os2/os2ext.h"
+
 #include "browser_calls.h"
 #include "forwarding.h"
 #include "library.h"
@@ -15,6 +17,8 @@ NPError NP_GetEntryPoints(NPPluginFuncs* pluginFuncs) {
   return GuardedExport<NPError>(NPERR_GENERIC_ERROR, [&] {
     Library& library = TheLibrary();
     ReadConfiguration(library.configuration, std::nullopt, std::nullopt);
+    // A Win32 module's host gets as long to answer a call as a probed module.
+    Os2SetHostedModuleTimeLimit(library.configuration.ProbeTimeout * 1000);
     library.log.OpenLog();
     if (library.configuration.UseLogFile) library.log.WriteLine("NP_GetEntryPoints");
     // A browser that passes no table gets an error instead of a crash.

@@ -22,7 +22,8 @@ struct Configuration {
   bool LoadSettingsOnError = true;  // LOADSETTINGSONERROR
   int32_t SettingsW = -1;           // SETTINGSW, -1 = not set
   int32_t SettingsH = -1;           // SETTINGSH, -1 = not set
-  // PROBETIMEOUT: seconds a probed module has to answer before the scan gives up on it.
+  // PROBETIMEOUT: seconds a probed module, or a Win32 module hosted through Wine, has to answer
+  // before it is given up.
   uint32_t ProbeTimeout = 10;
   std::optional<std::string> Load;  // LOAD, a full path
   std::optional<std::string> Dir;   // DIR, a full path without trailing separator
