@@ -142,6 +142,8 @@ void UrlNotify(NPP instance, const char* url, NPReason reason, void* notifyData)
   Report(instance, text);
 }
 
+}  // namespace
+
 NPError NP_GetEntryPoints(NPPluginFuncs* functions) {
   if (functions == nullptr || functions->size < sizeof(NPPluginFuncs))
     return NPERR_INVALID_FUNCTABLE_ERROR;
@@ -164,8 +166,6 @@ NPError NP_Shutdown() {
   browser.Forget();
   return NPERR_NO_ERROR;
 }
-
-}  // namespace
 
 OS2_MODULE_EXPORTS({1, "NP_GetEntryPoints", OS2_PFN(NP_GetEntryPoints)},
                    {2, "NP_Initialize", OS2_PFN(NP_Initialize)},

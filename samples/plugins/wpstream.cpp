@@ -117,6 +117,8 @@ void StreamAsFile(NPP instance, NPStream*, const char* fileName) {
   browser.Status(instance, report.c_str());
 }
 
+}  // namespace
+
 NPError NP_GetEntryPoints(NPPluginFuncs* functions) {
   if (functions == nullptr || functions->size < sizeof(NPPluginFuncs))
     return NPERR_INVALID_FUNCTABLE_ERROR;
@@ -139,8 +141,6 @@ NPError NP_Shutdown() {
   browser.Forget();
   return NPERR_NO_ERROR;
 }
-
-}  // namespace
 
 OS2_MODULE_EXPORTS({1, "NP_GetEntryPoints", OS2_PFN(NP_GetEntryPoints)},
                    {2, "NP_Initialize", OS2_PFN(NP_Initialize)},
