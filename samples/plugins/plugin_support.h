@@ -7,14 +7,6 @@
 
 #include "npapi/npapi.h"
 
-// The entry points of every sample plug-in, by their C names: its OS/2 form exports them through
-// its export table, its Win32 form through plugin_exports.def.
-extern "C" {
-NPError NP_GetEntryPoints(NPPluginFuncs* functions);
-NPError NP_Initialize(NPNetscapeFuncs* functions);
-NPError NP_Shutdown();
-}
-
 namespace sample_plugin {
 
 // The table from NP_Initialize, kept as handed over so that entries the browser clears later

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "os2/os2ext.h"
+#include "plugin_entry_points.h"
 #include "plugin_support.h"
 
 namespace {

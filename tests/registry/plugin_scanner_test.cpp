@@ -89,8 +89,10 @@ TEST(PluginScannerTest, EachProbeReportsItsSteps) {
       {"fault while loaded", "WPFAULT.DLL", true,
        [](const std::string& p) { return Lines{"Exception in " + p}; }, false, 0},
       {"Win32 PE plug-in", "WPSTRM32.DLL", true,
-       [](const std::string& p) { return Lines{"", p + " is a plug-in", p + " done."}; }, true,
-       1},
+       [](const std::string& p) {
+         return Lines{"", p + " is a plug-in", p + " done."};
+       },
+       true, 1},
       // ERROR_BAD_EXE_FORMAT
       {"not a module", nullptr, true,
        [](const std::string& p) { return Lines{"Can't load " + p + " Error: 193"}; }, false, 0},
@@ -133,7 +135,8 @@ TEST(PluginScannerTest, RealWin32FilesAreReportedAsTheirBytesSay) {
        [&](const std::string& p) {
          Lines lines = {"", p + " is a plug-in"};
          lines.insert(lines.end(), unknown.begin(), unknown.end());
-         lines.insert(lines.end(), {p + " is not a Win32 plug-in!", p + " is not an OS/2 plug-in!"});
+         lines.insert(lines.end(),
+                      {p + " is not a Win32 plug-in!", p + " is not an OS/2 plug-in!"});
          return lines;
        }},
       {"Wine's plug-in, quiet as the scan window probes", "pe/wine-npmshtml.dll", false,

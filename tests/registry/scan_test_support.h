@@ -41,16 +41,15 @@ inline std::string CopyModule(std::string_view builtName, const std::string& tar
 // the independent walker of the format reads them.
 inline std::vector<std::string> UnknownInfoLines(const std::string& resourcePath) {
   static const std::set<std::string> kDescriptionKeys = {
-      "ProductVersion", "MIMEType",       "FileOpenName",     "FileExtents",     "FileDescription",
-      "ProductName",    "CompanyName",    "FileVersion",      "InternalName",    "LegalCopyright",
+      "ProductVersion",   "MIMEType",        "FileOpenName", "FileExtents",  "FileDescription",
+      "ProductName",      "CompanyName",     "FileVersion",  "InternalName", "LegalCopyright",
       "OriginalFilename", "LegalTrademarks", "Comments"};
   std::ifstream file(resourcePath, std::ios::binary);
   std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
   auto walked = version_walk::Walk(bytes);
   std::vector<std::string> lines;
   const auto* root = std::get_if<version_walk::Block>(&walked);
-  if (root == nullptr || root->children.empty() || root->children[0].children.empty())
-    return lines;
+  if (root == nullptr || root->children.empty() || root->children[0].children.empty()) return lines;
   for (const version_walk::Block& entry : root->children[0].children[0].children)
     if (!kDescriptionKeys.contains(entry.key))
       lines.push_back("Unknown info: " + entry.key + " - " + entry.Text());

@@ -113,8 +113,9 @@ TEST_F(PeLoadTest, ThirtyTwoBitDllIsRefusedWithTheReasonOnStandardError) {
     testing::internal::CaptureStderr();
     HMODULE module = NULLHANDLE;
     EXPECT_EQ(Load(path, &module), ULONG(ERROR_INVALID_MODULETYPE));
+    std::string named = std::filesystem::path(path).lexically_normal().string();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              path + " is a 32-bit Win32 module: this machine cannot run 32-bit code\n");
+              named + " is a 32-bit Win32 module: this machine cannot run 32-bit code\n");
   }
 }
 
