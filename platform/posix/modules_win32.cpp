@@ -1,7 +1,6 @@
 #include "modules_win32.h"
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <utility>
