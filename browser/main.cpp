@@ -13,20 +13,25 @@
 #include "page_session.h"
 #include "plugin_host.h"
 #include "plugin_library.h"
+#include "script_runner.h"
 #include "snapshot.h"
 
 namespace minibrowser {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: minibrowser [--plugins DIR] [--snapshot DIR [--frames N] [--dialogs]] PAGE.html...\n"
+    "usage: minibrowser [--plugins DIR] [--snapshot DIR [--frames N] [--dialogs]]\n"
+    "                   [--script FILE] PAGE.html...\n"
     "       minibrowser [--plugins DIR] --list\n"
     "Loads every plug-in library in DIR (default: plugins/ beside this program), opens each\n"
     "page in turn and prints one line per event; --list prints the MIME types each library\n"
     "serves instead. --snapshot writes a PNG picture of every plug-in window of a page into\n"
     "DIR before the page closes, and with --frames N one more picture of each after each of N\n"
     "steps of 200 ms of the clock; with --dialogs also of each page of the settings dialog, the\n"
-    "MIME type editor and the scan window, opened from the page's first settings window.\n";
+    "MIME type editor and the scan window, opened from the page's first settings window.\n"
+    "--script FILE plays the commands of FILE on the windows of each page once it is open\n"
+    "(open N [button|menu|about], page, select, press, type, answer, snapshot, check); a\n"
+    "command that fails ends the script with its line number and exit status 1.\n";
 
 std::string DefaultPluginDirectory() {
   HMODULE module = NULLHANDLE;
@@ -67,8 +72,31 @@ int List(const std::string& pluginDirectory) {
   return 0;
 }
 
+struct Script {
+  std::string name;
+  std::vector<ScriptCommand> commands;
+};
+
+// The script's commands, or a message naming what is wrong with it.
+std::optional<Script> ReadScript(const std::string& path) {
+  std::ifstream file(Os2HostPath(path), std::ios::binary);
+  if (!file) {
+    std::fprintf(stderr, "minibrowser: cannot read the script %s\n", path.c_str());
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  ParsedScript parsed = ParseScript(text.str());
+  if (parsed.error) {
+    std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), parsed.error->line,
+                 parsed.error->message.c_str());
+    return std::nullopt;
+  }
+  return Script{path, std::move(parsed.commands)};
+}
+
 int Run(const std::string& pluginDirectory, const std::vector<std::string>& pages,
-        const SnapshotRequest& snapshots) {
+        const SnapshotRequest& snapshots, const std::optional<Script>& script) {
   PluginHost host(pluginDirectory);
   int status = 0;
   int nextInstanceNumber = 1;
@@ -81,6 +109,7 @@ int Run(const std::string& pluginDirectory, const std::vector<std::string>& page
     }
     PageSession session(host, page, nextInstanceNumber);
     WriteSnapshots(session, path, snapshots);
+    if (script && !RunScript(session, script->commands, script->name)) status = 1;
   }
   return status;
 }
@@ -92,6 +121,7 @@ int main(int argc, char** argv) {
   std::string pluginDirectory;
   std::vector<std::string> pages;
   bool list = false;
+  std::string scriptPath;
   minibrowser::SnapshotRequest snapshots;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
@@ -105,6 +135,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "minibrowser: --frames takes 0 to 1000\n");
         return 2;
       }
+    } else if (argument == "--script" && i + 1 < argc) {
+      scriptPath = argv[++i];
     } else if (argument == "--dialogs") {
       snapshots.dialogs = true;
     } else if (argument == "--list") {
@@ -127,5 +159,10 @@ int main(int argc, char** argv) {
   if (pluginDirectory.empty()) pluginDirectory = minibrowser::DefaultPluginDirectory();
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (list) return minibrowser::List(pluginDirectory);
-  return minibrowser::Run(pluginDirectory, pages, snapshots);
+  std::optional<minibrowser::Script> script;
+  if (!scriptPath.empty()) {
+    script = minibrowser::ReadScript(scriptPath);
+    if (!script) return 2;
+  }
+  return minibrowser::Run(pluginDirectory, pages, snapshots, script);
 }

@@ -8,9 +8,13 @@ namespace {
 // Field offsets inside the LX header.
 constexpr std::size_t kOperatingSystemField = 0x0A;
 constexpr std::size_t kModuleFlagsField = 0x10;
+constexpr std::size_t kFixupSectionSizeField = 0x30;
 constexpr std::size_t kResidentNameTableField = 0x58;
+constexpr std::size_t kFixupPageTableField = 0x68;
 constexpr std::size_t kImportModuleTableField = 0x70;
 constexpr std::size_t kImportModuleCountField = 0x74;
+constexpr std::size_t kImportProcedureTableField = 0x78;
+constexpr std::size_t kDataPagesField = 0x80;
 constexpr std::size_t kNonResidentNameTableField = 0x88;
 
 constexpr std::uint16_t kOs2 = 1;
@@ -45,6 +49,13 @@ std::variant<LxHeader, HeaderRefusal> ReadLxHeader(ModuleFile& file, std::int32_
       byteio::ReadLittleEndian<std::uint32_t>(bytes, kImportModuleCountField).value();
   header.nonResidentNameTable =
       byteio::ReadLittleEndian<std::uint32_t>(bytes, kNonResidentNameTableField).value();
+  header.fixupSectionSize =
+      byteio::ReadLittleEndian<std::uint32_t>(bytes, kFixupSectionSizeField).value();
+  header.fixupPageTable =
+      byteio::ReadLittleEndian<std::uint32_t>(bytes, kFixupPageTableField).value();
+  header.importProcedureTable =
+      byteio::ReadLittleEndian<std::uint32_t>(bytes, kImportProcedureTableField).value();
+  header.dataPages = byteio::ReadLittleEndian<std::uint32_t>(bytes, kDataPagesField).value();
   return header;
 }
 

@@ -33,6 +33,11 @@ struct LxHeader {
   std::uint32_t importModuleTable = 0;     // from the LX header; 0: no table
   std::uint32_t importModuleCount = 0;     // entries of the import module name table
   std::uint32_t nonResidentNameTable = 0;  // from the start of the file; 0: no table
+  // Where the tables after the import module table begin; they bound what it can hold.
+  std::uint32_t fixupSectionSize = 0;
+  std::uint32_t fixupPageTable = 0;        // from the LX header
+  std::uint32_t importProcedureTable = 0;  // from the LX header
+  std::uint32_t dataPages = 0;             // from the start of the file
 };
 
 enum class HeaderRefusal {

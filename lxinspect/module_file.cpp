@@ -38,7 +38,14 @@ std::optional<ModuleFile> ModuleFile::Open(const std::string& path) {
               OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
               OPEN_FLAGS_NOINHERIT | OPEN_SHARE_DENYNONE | OPEN_ACCESS_READONLY, nullptr);
   if (rc != NO_ERROR) return std::nullopt;
-  return ModuleFile(handle);
+  ModuleFile file(handle);
+  ULONG type = 0;
+  ULONG attributes = 0;
+  if (DosQueryHType(handle, &type, &attributes) != NO_ERROR ||
+      (type & HANDTYPE_MASK) != HANDTYPE_FILE) {
+    return std::nullopt;
+  }
+  return file;
 }
 
 ModuleFile::ModuleFile(HFILE handle) : handle_(handle) {}
@@ -99,6 +106,11 @@ void ModuleFile::Seek(std::int64_t position) {
     return;
   }
   position_ = position;
+}
+
+void ModuleFile::StartTable(std::int64_t position) {
+  failed_ = false;
+  Seek(position);
 }
 
 bool ModuleFile::Read(std::span<std::uint8_t> destination) {

@@ -1,7 +1,8 @@
 // A module file opened for reading, with the error state the LX reader relies on: a read that
 // cannot be satisfied in full delivers zeros, and from then on every read delivers zeros,
-// positioning is ignored and the position reads as -1. Tables that run off the end of a file
-// thus end at the first zero length byte, and a header beyond the end reads as all zeros.
+// positioning is ignored and the position reads as -1, until the next table starts. Tables that
+// run off the end of a file thus end at the first zero length byte, and a header beyond the end
+// reads as all zeros.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +19,8 @@ namespace lxinspect {
 
 class ModuleFile {
  public:
-  // Read-only, existing files only, sharing everything: a module in use can be inspected.
+  // Read-only, existing regular files only, sharing everything: a module in use can be
+  // inspected. A pipe or a device is refused at once, since reading one can wait for ever.
   static std::optional<ModuleFile> Open(const std::string& path);
 
   ModuleFile(ModuleFile&& other) noexcept;
@@ -32,6 +34,10 @@ class ModuleFile {
   // Absolute positioning; a position no 32-bit file pointer can reach puts the file into the
   // error state. Ignored in the error state.
   void Seek(std::int64_t position);
+  // Leaves the error state and positions to the start of a table: the error state belongs to
+  // the table being read, so a table cut off by the end of the file does not empty the tables
+  // read after it.
+  void StartTable(std::int64_t position);
   // Fills destination from the current position; false (zeros delivered) when it cannot.
   bool Read(std::span<std::uint8_t> destination);
   // Bytes in the file from position on (0 when the size cannot be queried).

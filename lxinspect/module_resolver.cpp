@@ -1,5 +1,7 @@
 #include "module_resolver.h"
 
+#include <string_view>
+
 #include "os2/doscalls.h"
 #include "os2/os2ext.h"
 
@@ -18,8 +20,10 @@ std::optional<std::string> ModulePath(HMODULE module) {
 // Import tables name modules, which the loader finds along its search. A name with a drive,
 // a directory or an extension would make the loader take the very file it names, so a module
 // file could have its inspector load (and run) any file it likes: such names are not found.
+// An empty name would be looked for as the file ".DLL", and a name holding a NUL would be
+// looked for as the part before it: neither is the module the report names.
 bool IsModuleName(const std::string& name) {
-  return name.find_first_of("\\/:.") == std::string::npos;
+  return !name.empty() && name.find_first_of(std::string_view("\\/:.\0", 5)) == std::string::npos;
 }
 
 }  // namespace
@@ -39,6 +43,12 @@ std::optional<std::string> ResolveModule(const std::string& name) {
   // in the module's termination does not change the answer.
   RunGuarded([&] { DosFreeModule(module); });
   return path;
+}
+
+const std::optional<std::string>& ModuleResolutions::Resolve(const std::string& name) {
+  const auto [answer, isNew] = answers_.try_emplace(name);
+  if (isNew) answer->second = ResolveModule(name);
+  return answer->second;
 }
 
 }  // namespace lxinspect

@@ -13,9 +13,15 @@ namespace lxinspect {
 // Receives the entries of a table in table order.
 using NameVisitor = std::function<void(NameEntry&&)>;
 
+// The most entries the import module table can hold, whatever its count says: a byte each at
+// least, within the table's own extent (up to the table that follows it, or the end of the
+// file), and no more than fixup records can refer to by their 16-bit module ordinals.
+std::uint64_t ImportModuleLimit(const ModuleFile& file, std::int32_t headerOffset,
+                                const LxHeader& header);
+
 // Hands on the needed module names (ordinal 0) when the header has the table; the file
-// position is kept. Entries past the end of the file come as empty names, but never more
-// entries than the rest of the file has bytes: a count of 2^32-1 costs no more than the file.
+// position is kept. Entries past the end of the file come as empty names, up to
+// ImportModuleLimit: a count of 2^32-1 costs no more than the table.
 void ReadImportModules(ModuleFile& file, std::int32_t headerOffset, const LxHeader& header,
                        const NameVisitor& visitor);
 

@@ -9,6 +9,7 @@
 #include "module_sections.h"
 #include "name_tables.h"
 #include "os2/doscalls.h"
+#include "report_file_guard.h"
 
 namespace lxinspect {
 namespace {
@@ -49,14 +50,15 @@ void WriteHeaderSection(ReportSink& sink, std::uint32_t flags) {
 void WriteNeededModules(ReportSink& sink, ModuleFile& file, std::int32_t headerOffset,
                         const LxHeader& header, const ReportOptions& options) {
   sink.Line("Needed DLL's:");
+  ModuleResolutions resolutions;
   if (options.sortMode == SortMode::ByName) {
     const EntryList modules = ReadImportModuleList(file, headerOffset, header, options.sortMode);
     for (const NameEntry& module : modules.Entries()) {
-      WriteModuleLine(sink, module.name, options.showModulePath);
+      WriteModuleLine(sink, module.name, options.showModulePath, resolutions);
     }
   } else {
     ReadImportModules(file, headerOffset, header, [&](NameEntry&& module) {
-      WriteModuleLine(sink, module.name, options.showModulePath);
+      WriteModuleLine(sink, module.name, options.showModulePath, resolutions);
     });
   }
   sink.Line();
@@ -138,9 +140,15 @@ int RunOlventra(std::span<const std::string> parameters, TextOutput& screen, Tex
     screen.Flush();
     return 0;
   }
+  const std::string& name = options->fileNames.front();
+  if (const std::optional<std::string> report = ExistingFileIdentity(options->reportFileName)) {
+    if (IsPattern(name) ? SearchFinds(name, *report) : IsAnyOf(*report, std::span(&name, 1))) {
+      screen.Flush();
+      return RefuseReportFile("olventra", options->reportFileName, errors);
+    }
+  }
   ReportRun run(*options, screen);
   ReportSink& sink = run.Sink();
-  const std::string& name = options->fileNames.front();
   if (IsPattern(name)) {
     ReportMatches(name, *options, sink);
   } else {

@@ -1,6 +1,6 @@
 #include "report_sink.h"
 
-#include "module_resolver.h"
+#include <algorithm>
 
 namespace lxinspect {
 namespace {
@@ -8,21 +8,61 @@ namespace {
 constexpr std::size_t kOrdinalColumns = 4;
 constexpr std::size_t kModuleNameColumns = 8;
 
+bool IsControlByte(char byte) {
+  const auto value = static_cast<unsigned char>(byte);
+  return value < 0x20 || value == 0x7F;
+}
+
+bool HasControlByte(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), IsControlByte);
+}
+
+void AppendEscaped(std::string& text, char byte) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const auto value = static_cast<unsigned char>(byte);
+  text += "\\x";
+  text += kDigits[value >> 4];
+  text += kDigits[value & 0x0F];
+}
+
 }  // namespace
 
+std::string PrintableText(std::string_view text) {
+  std::string printable;
+  printable.reserve(text.size());
+  for (const char byte : text) {
+    if (IsControlByte(byte)) {
+      AppendEscaped(printable, byte);
+    } else {
+      printable += byte;
+    }
+  }
+  return printable;
+}
+
+void ReportSink::WritePrintable(TextOutput& output, std::string_view piece) {
+  // Nearly every piece has no control byte and goes out as it is.
+  if (!HasControlByte(piece)) {
+    output.Write(piece);
+  } else {
+    output.Write(PrintableText(piece));
+  }
+}
+
 void ReportSink::Write(std::string_view piece) {
-  if (screen_ != nullptr) screen_->Write(piece);
-  if (file_ != nullptr) file_->Write(piece);
+  if (screen_ != nullptr) WritePrintable(*screen_, piece);
+  if (file_ != nullptr) WritePrintable(*file_, piece);
 }
 
 void ReportSink::Line(std::string_view text) {
   Write(text);
-  Write("\n");
+  if (screen_ != nullptr) screen_->Write("\n");
+  if (file_ != nullptr) file_->Write("\n");
 }
 
 void ReportSink::FileLine(std::string_view text) {
   if (file_ == nullptr) return;
-  file_->Write(text);
+  WritePrintable(*file_, text);
   file_->Write("\n");
 }
 
@@ -52,19 +92,21 @@ void WriteEntryLine(ReportSink& sink, std::int32_t ordinal, std::string_view nam
   sink.Line(name);
 }
 
-void WriteModuleLine(ReportSink& sink, const std::string& name, bool showModulePath) {
+void WriteModuleLine(ReportSink& sink, const std::string& name, bool showModulePath,
+                     ModuleResolutions& resolutions) {
   sink.Write(" ");
   if (!showModulePath) {
     sink.Line(name);
     return;
   }
-  sink.Write(name);
-  if (name.size() < kModuleNameColumns) {
-    sink.Write(std::string(kModuleNameColumns - name.size(), ' '));
+  const std::string shown = PrintableText(name);
+  sink.Write(shown);
+  if (shown.size() < kModuleNameColumns) {
+    sink.Write(std::string(kModuleNameColumns - shown.size(), ' '));
   }
   // Loading runs the module's own code: whatever happens, the name is out already.
   sink.Flush();
-  const std::optional<std::string> path = ResolveModule(name);
+  const std::optional<std::string>& path = resolutions.Resolve(name);
   if (path) {
     sink.Write(" ");
     sink.Line(*path);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "module_resolver.h"
 #include "text_output.h"
 
 namespace lxinspect {
@@ -15,7 +16,9 @@ class ReportSink {
   // Either output may be absent: no screen (/n), no report file.
   ReportSink(TextOutput* screen, TextOutput* reportFile) : screen_(screen), file_(reportFile) {}
 
-  // A piece of the current line, to every active output.
+  // A piece of the current line, to every active output. Control bytes (0x00 to 0x1F and
+  // 0x7F) are written as \xHH, so that names from a file can neither break a report's one
+  // line per entry nor drive the terminal.
   void Write(std::string_view piece);
   // The rest of the current line and its line break, to every active output.
   void Line(std::string_view text = {});
@@ -27,6 +30,8 @@ class ReportSink {
   bool Active() const { return screen_ != nullptr || file_ != nullptr; }
 
  private:
+  static void WritePrintable(TextOutput& output, std::string_view piece);
+
   TextOutput* screen_;
   TextOutput* file_;
 };
@@ -37,9 +42,13 @@ std::string FormatOrdinal(std::int32_t ordinal);
 // "  1F Name": the ordinal right-aligned in four columns (never cut), a blank, the name.
 void WriteEntryLine(ReportSink& sink, std::int32_t ordinal, std::string_view name);
 
-// " NAME     path": the name padded to eight columns, then a blank and the full path of the
-// module the loader would take, or " not found". Without the path only the name is written and
-// nothing is loaded. The name reaches the outputs before the module is looked for.
-void WriteModuleLine(ReportSink& sink, const std::string& name, bool showModulePath);
+// The text a report shows for a name: its control bytes as \xHH, everything else as it is.
+std::string PrintableText(std::string_view text);
+
+// " NAME     path": the name padded to eight columns (as shown), then a blank and the full path
+// of the module the loader would take, or " not found". Without the path only the name is
+// written and nothing is loaded. The name reaches the outputs before the module is looked for.
+void WriteModuleLine(ReportSink& sink, const std::string& name, bool showModulePath,
+                     ModuleResolutions& resolutions);
 
 }  // namespace lxinspect

@@ -8,6 +8,7 @@
 #include "module_file.h"
 #include "module_sections.h"
 #include "name_tables.h"
+#include "report_file_guard.h"
 
 namespace lxinspect {
 namespace {
@@ -98,12 +99,13 @@ void CompareNeededModules(ReportSink& sink, const Side& first, const Side& secon
     return;
   }
   sink.Line("Needed DLL's:");
+  ModuleResolutions resolutions;
   for (const auto& [side, modules] :
        {std::pair{&first, &firstModules}, std::pair{&second, &secondModules}}) {
     if (modules->Size() == 0) continue;
     sink.Line("-Only " + side->name + ":");
     for (const NameEntry& module : modules->Entries()) {
-      WriteModuleLine(sink, module.name, options.showModulePath);
+      WriteModuleLine(sink, module.name, options.showModulePath, resolutions);
     }
   }
 }
@@ -213,10 +215,16 @@ int RunVemmora(std::span<const std::string> parameters, TextOutput& screen, Text
     screen.Flush();
     return 0;
   }
-  ReportRun run(*options, screen);
-  ReportSink& sink = run.Sink();
   const std::string& firstName = options->fileNames[0];
   const std::string& secondName = options->fileNames[1];
+  if (const std::optional<std::string> report = ExistingFileIdentity(options->reportFileName)) {
+    if (IsAnyOf(*report, options->fileNames)) {
+      screen.Flush();
+      return RefuseReportFile("vemmora", options->reportFileName, errors);
+    }
+  }
+  ReportRun run(*options, screen);
+  ReportSink& sink = run.Sink();
   sink.FileLine("Compare " + firstName + " with " + secondName);
   if (sink.Active()) CompareModules(firstName, secondName, *options, sink);
   return run.Finish("vemmora", errors);

@@ -77,7 +77,11 @@ struct NPRect {
 };
 
 struct NPWindow {
+#if defined(_WIN32)
+  void* window;  // a Win32 plug-in's HWND: a pointer-sized handle
+#else
   HWND window;  // the plug-in's window inside the page
+#endif
   int32_t x;
   int32_t y;
   uint32_t width;
@@ -105,11 +109,19 @@ struct NPPrint {
 };
 
 // A window message handed to NPP_HandleEvent.
+#if defined(_WIN32)
+struct NPEvent {  // as a Win32 plug-in reads it: message, WPARAM, LPARAM
+  uint16_t event;
+  uintptr_t wParam;
+  uintptr_t lParam;
+};
+#else
 struct NPEvent {
   ULONG event;
   ULONG wParam;
   ULONG lParam;
 };
+#endif
 
 // What NP_GetPluginData fills in for the browser.
 struct NPPluginData {

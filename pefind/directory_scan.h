@@ -10,7 +10,7 @@
 namespace pefind {
 
 // Hidden and system files and directories are not matched; read-only and archived files are.
-// Adds the PE files listed to count.
-void ScanDirectory(const std::string& pattern, FoundCount& count, lxinspect::ReportSink& sink);
+// Lists and adds to found the PE files that found does not hold yet.
+void ScanDirectory(const std::string& pattern, FoundFiles& found, lxinspect::ReportSink& sink);
 
 }  // namespace pefind

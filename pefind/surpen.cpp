@@ -3,10 +3,12 @@
 #include <string_view>
 
 #include "command_line.h"
+#include "directory_location.h"
 #include "directory_scan.h"
 #include "file_search.h"
 #include "pe_signature.h"
-#include "subdirectory_walk.h"
+#include "report_file_guard.h"
+#include "search_plan.h"
 
 namespace pefind {
 namespace {
@@ -28,12 +30,29 @@ constexpr lxinspect::ProgramConventions kSurpen{
     .showExportsByDefault = false,
 };
 
-void SearchPattern(const std::string& pattern, bool subdirectories, lxinspect::ReportSink& sink) {
-  FoundCount count = 0;
-  if (subdirectories) WalkSubdirectories(pattern, count, sink);
-  ScanDirectory(pattern, count, sink);
-  if (count > 0) sink.Line();
-  sink.Line(std::to_string(count) + " file(s) found");
+// Whether the search would read the existing report file: its directory is one the plan scans
+// and the file pattern takes it there.
+bool PlanReads(const SearchPlan& plan, const std::string& reportFileName,
+               const std::string& reportIdentity) {
+  const std::optional<std::string> reportDirectory =
+      DirectoryLocation(reportFileName.substr(0, lxinspect::NamePosition(reportFileName)));
+  if (!reportDirectory) return false;
+  for (const SearchPlan::Directory& directory : plan.directories) {
+    if (directory.location == reportDirectory &&
+        lxinspect::SearchFinds(directory.part + plan.filePart, reportIdentity)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void SearchPattern(const SearchPlan& plan, lxinspect::ReportSink& sink) {
+  FoundFiles found;
+  for (const SearchPlan::Directory& directory : plan.directories) {
+    ScanDirectory(directory.part + plan.filePart, found, sink);
+  }
+  if (found.count > 0) sink.Line();
+  sink.Line(std::to_string(found.count) + " file(s) found");
 }
 
 }  // namespace
@@ -46,13 +65,26 @@ int RunSurpen(std::span<const std::string> parameters, lxinspect::TextOutput& sc
     screen.Flush();
     return 0;
   }
+  const std::string& name = options->fileNames.front();
+  const bool pattern = lxinspect::IsPattern(name);
+  // With no output at all there is nothing to find out.
+  const bool active = options->screen || !options->reportFileName.empty();
+  // The directories are known before the report file is made, so that it cannot empty a file
+  // the search is going to read.
+  const SearchPlan plan =
+      active && pattern ? PlanSearch(name, options->scanSubDirectories) : SearchPlan{};
+  if (const auto report = lxinspect::ExistingFileIdentity(options->reportFileName)) {
+    if (pattern ? PlanReads(plan, options->reportFileName, *report)
+                : lxinspect::IsAnyOf(*report, std::span(&name, 1))) {
+      screen.Flush();
+      return lxinspect::RefuseReportFile("surpen", options->reportFileName, errors);
+    }
+  }
   lxinspect::ReportRun run(*options, screen);
   lxinspect::ReportSink& sink = run.Sink();
-  // With no output at all there is nothing to find out.
   if (sink.Active()) {
-    const std::string& name = options->fileNames.front();
-    if (lxinspect::IsPattern(name)) {
-      SearchPattern(name, options->scanSubDirectories, sink);
+    if (pattern) {
+      SearchPattern(plan, sink);
     } else {
       sink.Line(name + (IsPeFile(name) ? " is a PE file." : " is not a PE file!"));
     }

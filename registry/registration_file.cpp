@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "file_replacement.h"
 #include "os2/handles.h"
-#include "os2_path.h"
 #include "registration_stream.h"
 
 namespace quorvex {
@@ -53,17 +53,22 @@ int32_t Signed32At(std::span<const uint8_t> bytes, size_t offset) {
   return static_cast<int32_t>(byteio::ReadLittleEndian<uint32_t>(bytes, offset).value_or(0));
 }
 
-// The header's record count and settings; none for a header of another size or of a newer
-// format. The signature text is not checked.
-std::optional<Header> ParseHeader(std::span<const uint8_t, kHeaderSize> bytes) {
-  if (byteio::ReadLittleEndian<uint32_t>(bytes, kHeaderSizeOffset) != kHeaderSize)
-    return std::nullopt;
+// The format version words are compared as a sequence of signed numbers, first word first.
+bool IsNewerFormat(std::span<const uint8_t, kHeaderSize> bytes) {
   std::array<int16_t, 4> version{};
   for (size_t index = 0; index < version.size(); ++index) {
     version[index] = static_cast<int16_t>(
         byteio::ReadLittleEndian<uint16_t>(bytes, kVersionOffset + 2 * index).value_or(0));
   }
-  if (version > kFormatVersion) return std::nullopt;
+  return version > kFormatVersion;
+}
+
+// The header's record count and settings; none for a header of another size or of a newer
+// format. The signature text is not checked.
+std::optional<Header> ParseHeader(std::span<const uint8_t, kHeaderSize> bytes) {
+  if (byteio::ReadLittleEndian<uint32_t>(bytes, kHeaderSizeOffset) != kHeaderSize)
+    return std::nullopt;
+  if (IsNewerFormat(bytes)) return std::nullopt;
   Header header;
   header.recordCount = Signed32At(bytes, kRecordCountOffset);
   header.settings.UsePlugins = Signed32At(bytes, kSettingsOffset);
@@ -73,63 +78,55 @@ std::optional<Header> ParseHeader(std::span<const uint8_t, kHeaderSize> bytes) {
   return header;
 }
 
-// Beside the target, so that the final move stays on one drive, under a name a FAT drive
-// takes: the target's extension replaced by "$$$".
-std::string TemporaryPathFor(std::string_view path) {
-  size_t nameStart = path.find_last_of("\\/:");
-  nameStart = nameStart == std::string_view::npos ? 0 : nameStart + 1;
-  size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos || dot < nameStart) dot = path.size();
-  std::string temporary = std::string(path.substr(0, dot)) + ".$$$";
-  if (EqualIgnoringCase(temporary, path)) temporary.back() = '~';
-  return temporary;
-}
-
 }  // namespace
 
 bool WriteRegistration(const std::string& path, const PluginList& list,
                        const LoaderSettings& settings) {
   if (path.empty() || list.size() > size_t(INT32_MAX)) return false;
-  std::string temporary = TemporaryPathFor(path);
-  FileHandle file;
-  if (file.Open(temporary.c_str(), OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
-                OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE) != NO_ERROR)
-    return false;
-  RegistrationWriter writer(file.Get());
+  std::optional<FileReplacement> replacement = FileReplacement::Begin(path, kSignature);
+  if (!replacement) return false;
+  RegistrationWriter writer(replacement->File());
   WriteHeader(writer, int32_t(list.size()), settings);
   for (const std::unique_ptr<PluginRecord>& record : list) record->Store(writer);
-  // On the disk before it replaces the old file, so that a crash cannot leave a torn one.
-  bool complete = writer.Flush() && DosResetBuffer(file.Get()) == NO_ERROR;
-  complete = file.Close() == NO_ERROR && complete;
-  if (complete && DosMove(temporary.c_str(), path.c_str()) == NO_ERROR) return true;
-  DosDelete(temporary.c_str());
-  return false;
+  return writer.Flush() && replacement->Commit();
 }
 
-bool ReadRegistration(const std::string& path, PluginList& list, LoaderSettings* settings) {
-  if (path.empty()) return false;
+RegistrationReadResult ReadRegistrationFile(const std::string& path, PluginList& list,
+                                            LoaderSettings* settings) {
+  if (path.empty()) return RegistrationReadResult::kAbsent;
   FileHandle file;
-  if (file.Open(path.c_str(), OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
-                OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYWRITE) != NO_ERROR)
-    return false;
+  // A writer of this file holds it only for a moment.
+  APIRET opened =
+      OpenWaitingForTurn(file, path, OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
+                         OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYWRITE);
+  if (opened == ERROR_FILE_NOT_FOUND || opened == ERROR_PATH_NOT_FOUND ||
+      opened == ERROR_OPEN_FAILED)
+    return RegistrationReadResult::kAbsent;
+  if (opened != NO_ERROR) return RegistrationReadResult::kCannotOpen;
   FILESTATUS3 status{};
-  if (DosQueryFileInfo(file.Get(), FIL_STANDARD, &status, sizeof status) != NO_ERROR) return false;
+  if (DosQueryFileInfo(file.Get(), FIL_STANDARD, &status, sizeof status) != NO_ERROR)
+    return RegistrationReadResult::kCannotOpen;
   RegistrationReader reader(file.Get(), status.cbFile);
   std::array<uint8_t, kHeaderSize> headerBytes{};
-  if (!reader.ReadBytes(headerBytes)) return false;
+  if (!reader.ReadBytes(headerBytes)) return RegistrationReadResult::kDamaged;
+  if (IsNewerFormat(headerBytes)) return RegistrationReadResult::kNewer;
   std::optional<Header> header = ParseHeader(headerBytes);
-  if (!header) return false;
+  if (!header) return RegistrationReadResult::kDamaged;
   if (settings != nullptr) *settings = header->settings;
-  if (header->recordCount <= 0) return true;
+  if (header->recordCount <= 0) return RegistrationReadResult::kRead;
   // Room for no more records than the rest of the file can hold, whatever the count says.
   uint64_t fitting = reader.Remaining() / kSmallestRecordSize;
   list.reserve(list.size() + size_t(std::min<uint64_t>(uint64_t(header->recordCount), fitting)));
   for (int32_t index = 0; index < header->recordCount; ++index) {
     std::unique_ptr<PluginRecord> record = PluginRecord::Load(reader);
-    if (!record) return false;
+    if (!record) return RegistrationReadResult::kDamaged;
     list.push_back(std::move(record));
   }
-  return true;
+  return RegistrationReadResult::kRead;
+}
+
+bool ReadRegistration(const std::string& path, PluginList& list, LoaderSettings* settings) {
+  return ReadRegistrationFile(path, list, settings) == RegistrationReadResult::kRead;
 }
 
 }  // namespace quorvex

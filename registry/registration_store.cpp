@@ -21,12 +21,35 @@ std::optional<std::string> RegistrationStore::RegistrationPath() const {
   return std::nullopt;
 }
 
+namespace {
+
+RegistrationStatus StatusOf(RegistrationReadResult result) {
+  switch (result) {
+    case RegistrationReadResult::kRead:
+      return {RegistrationFileState::kRead, ""};
+    case RegistrationReadResult::kAbsent:
+      return {RegistrationFileState::kAbsent, "is missing"};
+    case RegistrationReadResult::kCannotOpen:
+      return {RegistrationFileState::kUnreadable, "cannot be opened"};
+    case RegistrationReadResult::kDamaged:
+      return {RegistrationFileState::kUnreadable, "is damaged"};
+    case RegistrationReadResult::kNewer:
+      return {RegistrationFileState::kUnreadable, "was written by a newer version"};
+  }
+  return {RegistrationFileState::kUnreadable, "is damaged"};
+}
+
+}  // namespace
+
 bool RegistrationStore::LoadRegistration(bool split) {
   if ((configuration_.Load || configuration_.Dir) && !plugins_ && !loadFailed_) {
     std::optional<std::string> path = RegistrationPath();
     if (!path) return false;
+    // Taken before the read, so that a change made during it shows as a change later.
+    fingerprint_ = FingerprintOf(*path);
     PluginList list;
-    if (!ReadRegistration(*path, list, &settings_)) {
+    status_ = StatusOf(ReadRegistrationFile(*path, list, &settings_));
+    if (status_.state != RegistrationFileState::kRead) {
       loadFailed_ = true;
       return false;
     }
@@ -40,8 +63,27 @@ bool RegistrationStore::LoadRegistration(bool split) {
 
 bool RegistrationStore::SaveRegistration() {
   std::optional<std::string> path = RegistrationPath();
-  if (!plugins_ || !path) return false;
-  return WriteRegistration(*path, *plugins_, settings_);
+  if (!plugins_ || !path || status_.state == RegistrationFileState::kUnreadable) return false;
+  if (!WriteRegistration(*path, *plugins_, settings_)) return false;
+  fingerprint_ = FingerprintOf(*path);
+  status_ = {RegistrationFileState::kRead, ""};
+  return true;
+}
+
+bool RegistrationStore::ChangedSinceRead() const {
+  std::optional<std::string> path = RegistrationPath();
+  return path && status_.state != RegistrationFileState::kNotRead &&
+         !(FingerprintOf(*path) == fingerprint_);
+}
+
+bool RegistrationStore::ReloadIfChanged() {
+  if (!RegistrationPath()) return false;
+  if (status_.state != RegistrationFileState::kNotRead && !ChangedSinceRead()) return false;
+  plugins_.reset();
+  loadFailed_ = false;
+  status_ = {};
+  LoadRegistration(true);
+  return true;
 }
 
 PluginRecord* RegistrationStore::FindPluginForMIMEType(std::string_view type) {

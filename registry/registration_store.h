@@ -7,10 +7,25 @@
 #include <string_view>
 
 #include "configuration.h"
+#include "file_fingerprint.h"
 #include "loader_settings.h"
 #include "plugin_list.h"
 
 namespace quorvex {
+
+// What became of the last look at the registration file.
+enum class RegistrationFileState {
+  kNotRead,     // not looked at yet, or there is no file to look at
+  kRead,        // read (or written) whole
+  kAbsent,      // there was no file
+  kUnreadable,  // there was a file that could not be read: it is never written over
+};
+
+struct RegistrationStatus {
+  RegistrationFileState state = RegistrationFileState::kNotRead;
+  // Why an unreadable file could not be read, to follow its name: "is damaged".
+  std::string reason;
+};
 
 class RegistrationStore {
  public:
@@ -24,8 +39,16 @@ class RegistrationStore {
   // True when the list is present afterwards.
   bool LoadRegistration(bool split);
   // Writes the list and the settings to the registration file; false when there is no list or
-  // no file to write, or the write fails.
+  // no file to write, the file could not be read (it is kept for the user to mend), or the
+  // write fails.
   bool SaveRegistration();
+  // Reads the file again when it differs from what was last read or written here (another
+  // program wrote it), or was never looked at; a failed load is forgotten for that. True when
+  // it was read again, whatever came of it.
+  bool ReloadIfChanged();
+  // True when the file on disk differs from what was last read or written here.
+  bool ChangedSinceRead() const;
+  const RegistrationStatus& Status() const { return status_; }
   // The first enabled record whose MIME type list holds type (letter case ignored); none when
   // there is none or no list.
   PluginRecord* FindPluginForMIMEType(std::string_view type);
@@ -46,6 +69,9 @@ class RegistrationStore {
   std::optional<PluginList> plugins_;
   LoaderSettings settings_;
   bool loadFailed_ = false;
+  RegistrationStatus status_;
+  // The file as it was when last read or written here.
+  FileFingerprint fingerprint_;
 };
 
 }  // namespace quorvex

@@ -1,4 +1,4 @@
-// A combo box; its list answers like a list box.
+// A combo box; its list answers like a list box, its entry field keeps a text limit.
 #pragma once
 
 #include "list_control.h"
@@ -8,6 +8,10 @@ namespace quorvex {
 class ComboBox : public ListControl {
  public:
   using ListControl::ListControl;
+
+  void SetTextLimit(ULONG limit) {
+    WinSendMsg(Handle(), EM_SETTEXTLIMIT, MPFROMSHORT(limit), MPVOID);
+  }
 };
 
 }  // namespace quorvex

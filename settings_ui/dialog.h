@@ -29,10 +29,12 @@ class Dialog : public WindowObject {
   void OnOk(MessageRecord& message);
   void OnCancel(MessageRecord& message);
   void OnInitDialog(MessageRecord& message);
+  // Over the middle of the owner (or the screen) at the dialog's present size, kept inside the
+  // screen.
+  void Centre(HWND ownerWindow);
 
  private:
   bool Load(HWND parentWindow, HWND ownerWindow);
-  void Centre(HWND ownerWindow);
 
   ULONG templateId_;
   bool centred_;

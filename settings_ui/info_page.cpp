@@ -1,5 +1,8 @@
 #include "info_page.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "control_state.h"
 #include "mime_type_editor.h"
 #include "os2_path.h"
@@ -55,6 +58,7 @@ void InfoPage::AttachControls() {
     if (id == ID_INFO_TYPES) {
       auto types = std::make_unique<ComboBox>(this, Attributes{0, id});
       types->Attach();
+      types->SetTextLimit(kFieldLimit);
       types_ = Adopt(std::move(types));
       continue;
     }
@@ -94,11 +98,7 @@ bool InfoPage::CanEnter() {
     Field(ID_INFO_TYPE_EXTENTS)->Enable();
     FillTypes(*record);
   } else {
-    types_->Disable();
-    edit_->Disable();
-    types_->DeleteAll();
-    Field(ID_INFO_TYPE_NAME)->SetText("");
-    Field(ID_INFO_TYPE_EXTENTS)->SetText("");
+    ShowNoTypes();
   }
   for (const auto& [id, description] : kDescriptionFields) {
     Field(id)->Enable();
@@ -119,11 +119,40 @@ void InfoPage::FillTypes(PluginRecord& record) {
   ShowType(0);
 }
 
+void InfoPage::ShowNoTypes() {
+  types_->Disable();
+  edit_->Disable();
+  types_->DeleteAll();
+  Field(ID_INFO_TYPE_NAME)->SetText("");
+  Field(ID_INFO_TYPE_EXTENTS)->SetText("");
+}
+
 void InfoPage::ShowType(LONG index) {
   PluginRecord* record = dialog_.SelectedPlugin();
   if (record == nullptr || index < 0) return;
   Field(ID_INFO_TYPE_NAME)->SetText(Entry(record->FileOpenNameList(), index));
   Field(ID_INFO_TYPE_EXTENTS)->SetText(Entry(record->FileExtentsList(), index));
+}
+
+// A wider page shows more of each value: the fields and the group holding the MIME types grow
+// with it, "~Edit..." keeps its place at the group's right.
+void InfoPage::Widened(LONG change) {
+  for (HWND child = WinQueryWindow(Handle(), QW_TOP); child != NULLHANDLE;
+       child = WinQueryWindow(child, QW_NEXT)) {
+    ULONG id = WinQueryWindowUShort(child, QWS_ID);
+    char kind[8] = "";
+    WinQueryClassName(child, sizeof kind, kind);
+    bool group = std::string_view(kind) == "#5" &&
+                 (WinQueryWindowULong(child, QWL_STYLE) & 0x000F) == SS_GROUPBOX;
+    SWP place{};
+    if (!WinQueryWindowPos(child, &place)) continue;
+    if (id == ID_INFO_EDIT) {
+      WinSetWindowPos(child, NULLHANDLE, place.x + change, place.y, 0, 0, SWP_MOVE);
+    } else if (group || (id >= ID_INFO_VERSION && id <= ID_INFO_FILE)) {
+      WinSetWindowPos(child, NULLHANDLE, 0, 0, std::max(LONG(1), place.cx + change), place.cy,
+                      SWP_SIZE);
+    }
+  }
 }
 
 const HandlerTable& InfoPage::ClassHandlers() {
@@ -154,7 +183,11 @@ void InfoPage::OnEdit(MessageRecord&) {
   record->SetMIMETypeList(clone->MIMETypeList());
   record->SetFileOpenNameList(clone->FileOpenNameList());
   record->SetFileExtentsList(clone->FileExtentsList());
-  if (record->MIMETypeList()) FillTypes(*record);
+  if (record->MIMETypeList()) {
+    FillTypes(*record);
+  } else {
+    ShowNoTypes();
+  }
 }
 
 }  // namespace quorvex

@@ -26,12 +26,15 @@ class InfoPage : public NotebookPage {
 
   void OnTypes(MessageRecord& message);
   void OnEdit(MessageRecord& message);
+  void Widened(LONG change) override;
 
  private:
   void AttachControls();
   // Fills the type list from the record and selects its first type.
   void FillTypes(PluginRecord& record);
   void ShowType(LONG index);
+  // The record has no MIME types: the list, its fields and "~Edit..." show nothing.
+  void ShowNoTypes();
   StaticText* Field(ULONG id) const;
 
   SettingsDialog& dialog_;

@@ -3,6 +3,7 @@
 #include "library.h"
 #include "os2/pmgpi.h"
 #include "plugin_application.h"
+#include "resources/settings_dialog_ids.h"
 #include "resources/settings_ui_ids.h"
 #include "settings_dialog.h"
 
@@ -15,6 +16,22 @@ constexpr LONG kNarrowestWithButton = 101;
 constexpr ULONG kPopupFlags = PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_KEYBOARD;
 constexpr int kSettingsPage = 0;
 constexpr int kAboutPage = SettingsDialog::kAboutPageIndex;
+
+// The plug-in window whose settings dialog is open, if any. One dialog at a time: two would each
+// edit a copy of the same list, and the one confirmed last would undo the other's changes.
+HWND settingsOpenedBy = NULLHANDLE;
+
+// The settings dialog that the window opened: a window of the desktop with the dialog's id,
+// owned by it.
+HWND SettingsDialogOf(HWND owner) {
+  for (HWND window = WinQueryWindow(HWND_DESKTOP, QW_TOP); window != NULLHANDLE;
+       window = WinQueryWindow(window, QW_NEXT)) {
+    if (WinQueryWindowUShort(window, QWS_ID) == ID_SETTINGS_DIALOG &&
+        WinQueryWindow(window, QW_OWNER) == owner)
+      return window;
+  }
+  return NULLHANDLE;
+}
 
 }  // namespace
 
@@ -59,8 +76,10 @@ void LogoWindow::SetUp() {
   if (animate_) WinStartTimer(LayerAnchorBlock(), Handle(), kTimerId, kFramePeriod);
 }
 
+// An open context menu belongs to the window being left; the next one opens over the new one.
 void LogoWindow::LeaveWindow() {
   WinStopTimer(LayerAnchorBlock(), Handle(), kTimerId);
+  popupMenu_.reset();
 }
 
 const HandlerTable& LogoWindow::ClassHandlers() {
@@ -138,6 +157,18 @@ void LogoWindow::OnAbout(MessageRecord&) {
 }
 
 void LogoWindow::OpenSettings(int page) {
+  if (settingsOpenedBy != NULLHANDLE) {
+    HWND open = SettingsDialogOf(settingsOpenedBy);
+    if (open != NULLHANDLE) {
+      WinSetWindowPos(open, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+      WinSetFocus(HWND_DESKTOP, open);
+    }
+    return;
+  }
+  settingsOpenedBy = Handle();
+  struct Closed {
+    ~Closed() { settingsOpenedBy = NULLHANDLE; }
+  } closed;
   Library& library = TheLibrary();
   SettingsContext context{library.registration, library.configuration, library.log,
                           library.modulePath};

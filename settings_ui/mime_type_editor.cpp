@@ -79,7 +79,7 @@ const HandlerTable& MimeTypeEditor::ClassHandlers() {
 void MimeTypeEditor::SetUp() {
   for (Control* control : std::initializer_list<Control*>{select_, delete_, up_, down_})
     control->Attach();
-  WinSendMsg(select_->Handle(), EM_SETTEXTLIMIT, MPFROMSHORT(kTextLimit), MPVOID);
+  select_->SetTextLimit(kTextLimit);
   for (Column& column : columns_) {
     column.field->Attach();
     column.field->SetTextLimit(kTextLimit);
@@ -127,7 +127,11 @@ void MimeTypeEditor::DisableEntry() {
   delete_->Disable();
   up_->Disable();
   down_->Disable();
-  for (Column& column : columns_) column.field->Disable();
+  // No entry is shown: a deleted entry's texts must not stay behind in the greyed fields.
+  for (Column& column : columns_) {
+    column.field->SetText("");
+    column.field->Disable();
+  }
 }
 
 void MimeTypeEditor::SetMoveButtons() {
@@ -270,6 +274,11 @@ void MimeTypeEditor::OnDown(MessageRecord&) {
 
 void MimeTypeEditor::OnOk(MessageRecord&) {
   if (!Commit()) return;
+  // A record without a MIME type is no longer valid: it could never be served or edited again.
+  if (Count() == 0) {
+    Invalid("A plug-in needs at least one MIME type!");
+    return;
+  }
   record_.SetMIMETypeList(std::move(columns_[kType].list));
   record_.SetFileOpenNameList(std::move(columns_[kName].list));
   record_.SetFileExtentsList(std::move(columns_[kExtents].list));

@@ -25,9 +25,26 @@ const HandlerTable& NotebookPage::ClassHandlers() {
   static const HandlerEntry entries[] = {
       On(ChildKey(DID_OK), &NotebookPage::OnPageOk),
       On(ChildKey(DID_CANCEL), &NotebookPage::OnPageCancel),
+      On(WM_SIZE, &NotebookPage::OnPageSize),
   };
   static const HandlerTable table{&Dialog::ClassHandlers(), entries};
   return table;
+}
+
+// The page's controls keep their distance from its top edge, where the user reads from: the
+// room a larger dialog gives a page goes below them, not above.
+void NotebookPage::OnPageSize(MessageRecord& message) {
+  DefaultProcessing(message);
+  LONG oldWidth = SHORT1FROMMP(message.mp1), newWidth = SHORT1FROMMP(message.mp2);
+  if (oldWidth != 0 && newWidth != 0 && oldWidth != newWidth) Widened(newWidth - oldWidth);
+  LONG oldHeight = SHORT2FROMMP(message.mp1), newHeight = SHORT2FROMMP(message.mp2);
+  if (oldHeight == 0 || newHeight == 0 || oldHeight == newHeight) return;
+  for (HWND child = WinQueryWindow(Handle(), QW_TOP); child != NULLHANDLE;
+       child = WinQueryWindow(child, QW_NEXT)) {
+    SWP place{};
+    if (WinQueryWindowPos(child, &place))
+      WinSetWindowPos(child, NULLHANDLE, place.x, place.y + newHeight - oldHeight, 0, 0, SWP_MOVE);
+  }
 }
 
 // Sent by the dialog being confirmed: a page the user never saw has nothing to apply.

@@ -33,6 +33,9 @@ class NotebookPage : public Dialog {
 
   void OnPageOk(MessageRecord& message);
   void OnPageCancel(MessageRecord& message);
+  void OnPageSize(MessageRecord& message);
+  // The page became wider (or narrower) by the change; its controls may follow.
+  virtual void Widened(LONG change) { (void)change; }
 
  private:
   std::string tabText_;

@@ -28,13 +28,18 @@ PluginWindow::PluginWindow(NPP instance, HWND window, LONG x, LONG y, LONG width
 
 bool PluginWindow::Attach(HWND window) {
   if (window == Handle()) return true;
-  if (Handle() != NULLHANDLE) LeaveWindow();
+  HWND previous = Handle();
+  if (previous != NULLHANDLE) LeaveWindow();
   Release();
   if (!Subclass(window, LayerWindowProcedure)) return false;
-  // Controls made in the old window move along.
+  // Controls made in the old window move along, and report to the new one: a control still
+  // owned by the old window would send its clicks where nobody listens.
   for (const auto& child : Children()) {
-    if (child->Handle() != NULLHANDLE && WinQueryWindow(child->Handle(), QW_PARENT) != window)
-      WinSetParent(child->Handle(), window, FALSE);
+    HWND control = child->Handle();
+    if (control == NULLHANDLE) continue;
+    if (WinQueryWindow(control, QW_PARENT) != window) WinSetParent(control, window, FALSE);
+    HWND owner = WinQueryWindow(control, QW_OWNER);
+    if (owner == NULLHANDLE || owner == previous) WinSetOwner(control, window);
   }
   browserWindow_ = window;
   anchorBlock = WinQueryAnchorBlock(window);

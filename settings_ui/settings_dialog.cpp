@@ -4,10 +4,10 @@
 
 #include "about_page.h"
 #include "info_page.h"
-#include "message.h"
 #include "os2/pmgpi.h"
 #include "plugin_application.h"
 #include "plugins_page.h"
+#include "registration_guard.h"
 #include "resources/settings_dialog_ids.h"
 
 namespace quorvex {
@@ -16,7 +16,6 @@ namespace {
 constexpr USHORT kPageStyle = BKA_MAJOR | BKA_AUTOPAGESIZE | BKA_STATUSTEXTON;
 constexpr LONG kTabPadding = 8;
 constexpr LONG kNotebookMargin = 10;
-constexpr std::string_view kWriteFailed = "Can't write QUORVEX.REG!";
 
 SWP Place(HWND window) {
   SWP place{};
@@ -52,7 +51,17 @@ SettingsDialog::SettingsDialog(WindowObject* parent, PluginApplication& applicat
 
 void SettingsDialog::SetUp() {
   SWP before = Place(Handle());
-  if (size_.Valid) WinSetWindowPos(Handle(), NULLHANDLE, 0, 0, size_.Width, size_.Height, SWP_SIZE);
+  if (size_.Valid) {
+    // A remembered size of 0 or 100000 would make every later opening useless.
+    POINTL smallest = MinimumSize();
+    size_.Width =
+        std::min(std::max(size_.Width, smallest.x), WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN));
+    size_.Height =
+        std::min(std::max(size_.Height, smallest.y), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
+    WinSetWindowPos(Handle(), NULLHANDLE, 0, 0, size_.Width, size_.Height, SWP_SIZE);
+    // Centred again at its final size, so that its title bar stays on the screen.
+    Centre(Parent() != nullptr ? Parent()->Handle() : HWND_DESKTOP);
+  }
   notebook_->Attach();
   for (auto& page : pagesToInsert_) {
     NotebookPage* inserted = page.get();
@@ -142,19 +151,24 @@ void SettingsDialog::OnCancel(MessageRecord&) {
   End(DID_CANCEL);
 }
 
-// The smallest size keeps both buttons and a strip of the notebook in view.
 void SettingsDialog::OnQueryTrackInfo(MessageRecord& message) {
   DefaultProcessing(message);
   auto* track = static_cast<PTRACKINFO>(PVOIDFROMMP(message.mp2));
   if (track == nullptr) return;
+  POINTL smallest = MinimumSize();
+  track->ptlMinTrackSize.x = std::max(track->ptlMinTrackSize.x, smallest.x);
+  track->ptlMinTrackSize.y = std::max(track->ptlMinTrackSize.y, smallest.y);
+}
+
+POINTL SettingsDialog::MinimumSize() const {
   SWP cancel{};
   WinQueryWindowPos(WinWindowFromID(Handle(), DID_CANCEL), &cancel);
   LONG width = cancel.x + cancel.cx + 2 * WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
-  LONG height = notebook_->Attr().y + kNotebookMargin +
+  // The notebook's y is the height of the button strip; sizing the dialog never moves it.
+  LONG height = Place(WinWindowFromID(Handle(), ID_NOTEBOOK)).y + kNotebookMargin +
                 WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) +
                 2 * WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER);
-  track->ptlMinTrackSize.x = std::max(track->ptlMinTrackSize.x, width);
-  track->ptlMinTrackSize.y = std::max(track->ptlMinTrackSize.y, height);
+  return {width, height};
 }
 
 void SettingsDialog::OnSize(MessageRecord& message) {
@@ -177,6 +191,7 @@ void SettingsDialog::ResizeNotebook(LONG widthChange, LONG heightChange) {
 void OpenSettingsDialog(PluginApplication& application, WindowObject& parent, int startPage,
                         const std::optional<std::string>& font, const SettingsContext& context) {
   RegistrationStore& registration = context.registration;
+  PrepareRegistrationForDialog(context);
   SizeMemory size = MakeSizeMemory(context.configuration, registration.Settings());
   PluginList plugins;
   plugins.reserve(10);
@@ -198,11 +213,7 @@ void OpenSettingsDialog(PluginApplication& application, WindowObject& parent, in
     registration.Settings().SettingsW = size.Width;
     registration.Settings().SettingsH = size.Height;
   }
-  // The changes are live now; that they will not survive the session must not go unsaid.
-  if (registration.RegistrationPath() && !registration.SaveRegistration()) {
-    context.log.WriteLine(kWriteFailed);
-    ShowMessage(kMessageTitle, kWriteFailed);
-  }
+  SaveAcceptedRegistration(context);
 }
 
 }  // namespace quorvex

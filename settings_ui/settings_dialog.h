@@ -52,6 +52,8 @@ class SettingsDialog : public Dialog {
   // Sends the command to every page after marking it as closing.
   void EndPages(USHORT command);
   void ResizeNotebook(LONG widthChange, LONG heightChange);
+  // The smallest size keeps both buttons and a strip of the notebook in view.
+  POINTL MinimumSize() const;
 
   PluginApplication& application_;
   int startPage_;

@@ -25,6 +25,17 @@ bool CanBeRead(const std::string& path) {
                    OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE) == NO_ERROR;
 }
 
+// The full OS/2 name of a path: a relative one taken from the working directory, a host one
+// under a mapped drive written with its drive letter, as Quorvex names its own files. The path
+// as it was when it has no full name.
+std::string FullPath(const std::string& path) {
+  char full[CCHMAXPATH] = "";
+  if (path.empty() ||
+      DosQueryPathInfo(path.c_str(), FIL_QUERYFULLNAME, full, sizeof full) != NO_ERROR)
+    return path;
+  return full;
+}
+
 // A fresh registration with default loader settings and every record enabled.
 void UpdateRegistration(std::string_view directory, const PluginList& list, ScanReport& output) {
   output.WriteLine("Updating QUORVEX.REG");
@@ -76,6 +87,8 @@ void RunDravinel(std::span<const std::string> arguments, std::string_view progra
   std::string directory =
       arguments.empty() ? DirectoryOf(programPath).value_or("") : arguments.front();
   output.WriteLine("Quorvex directory=" + directory);
+  // The module paths stored must work from any working directory, Quorvex's among them.
+  directory = FullPath(directory);
   if (!CanBeRead(JoinPath(directory, kLibraryName))) {
     output.WriteLine("QUORVEX.DLL not found!");
     return;
@@ -87,9 +100,9 @@ void RunDravinel(std::span<const std::string> arguments, std::string_view progra
     return;
   }
   if (configuration.Load) {
-    UpdateFromLoad(directory, *configuration.Load, output);
+    UpdateFromLoad(directory, FullPath(*configuration.Load), output);
   } else if (configuration.Dir) {
-    UpdateFromDir(*configuration.Dir, output);
+    UpdateFromDir(FullPath(*configuration.Dir), output);
   } else {
     output.WriteLine("No plug-in specified in QUORVEX.CFG!");
   }

@@ -37,7 +37,7 @@ baseline=$(printf '%s\n' "${baseline_times[@]}" | median)
 echo "found: $(tail -n 1 "$out")"
 echo "surpen   median ${surpen} ms  (${surpen_times[*]})"
 echo "baseline median ${baseline} ms  (${baseline_times[*]})"
-awk -v s="$surpen" -v b="$baseline" 'BEGIN {printf "ratio %.2f (goal: at most 1.50)\n", s / b}'
+awk -v s="$surpen" -v b="$baseline" 'BEGIN {printf "ratio %.2f (goal: at most 1.35)\n", s / b}'
 pairs=()
 for index in "${!surpen_times[@]}"; do
   pairs+=("$(awk -v s="${surpen_times[$index]}" -v b="${baseline_times[$index]}" \

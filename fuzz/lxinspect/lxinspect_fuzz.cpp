@@ -1,5 +1,6 @@
 // Olventra's report and Vemmora's comparison over arbitrary module files. The first byte picks
-// the options; the rest is split into the two modules compared.
+// the options (and whether the modules are stretched by a hole to a size far beyond what they
+// hold, as a sparse file is); the rest is split into the two modules compared.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -35,11 +36,19 @@ class WorkDirectory {
   std::filesystem::path path_;
 };
 
-std::string WriteModule(const char* name, const std::uint8_t* data, std::size_t size) {
+// A sparse file's size: tables and counts that the file's size alone would allow run to
+// billions of entries.
+constexpr std::uintmax_t kSparseSize = std::uintmax_t{1} << 30;
+
+std::string WriteModule(const char* name, const std::uint8_t* data, std::size_t size, bool sparse) {
   static const WorkDirectory directory;
   const std::string path = (directory.Path() / name).string();
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  std::error_code ignored;
+  if (sparse) std::filesystem::resize_file(path, kSparseSize, ignored);
   return path;
 }
 
@@ -56,9 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Resolving asks the loader about names from the file; LIBPATH decides what it may find.
   options.showModulePath = (choice & 0x04) != 0;
   const std::size_t split = (choice & 0x08) != 0 ? size / 2 : size;
-  const std::string first = WriteModule("FIRST.DLL", data, split);
+  const bool sparse = (choice & 0x10) != 0;
+  const std::string first = WriteModule("FIRST.DLL", data, split, sparse);
   const std::string second =
-      split == size ? first : WriteModule("SECOND.DLL", data + split, size - split);
+      split == size ? first : WriteModule("SECOND.DLL", data + split, size - split, sparse);
 
   lxinspect::StringOutput screen;
   lxinspect::ReportSink sink(&screen, nullptr);

@@ -75,6 +75,12 @@
 #define FIL_STANDARD 1
 #define FIL_QUERYFULLNAME 5
 
+// Handle types of DosQueryHType (the low byte of the type).
+#define HANDTYPE_FILE 0x0000
+#define HANDTYPE_DEVICE 0x0001
+#define HANDTYPE_PIPE 0x0002
+#define HANDTYPE_MASK 0x00FF
+
 // The standard handles every process starts with.
 #define HF_STDIN ((HFILE)0)
 #define HF_STDOUT ((HFILE)1)
@@ -135,6 +141,7 @@ OS2API APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PULONG ibActual)
 OS2API APIRET DosSetFileSize(HFILE hFile, ULONG cbSize);
 OS2API APIRET DosResetBuffer(HFILE hFile);
 OS2API APIRET DosClose(HFILE hFile);
+OS2API APIRET DosQueryHType(HFILE hFile, PULONG pType, PULONG pAttr);
 OS2API APIRET DosDelete(PCSZ pszFile);
 OS2API APIRET DosMove(PCSZ pszOld, PCSZ pszNew);
 OS2API APIRET DosCreateDir(PCSZ pszDirName, PVOID peaop2);
@@ -209,3 +216,4 @@ OS2API APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf
 OS2API APIRET DosEnterCritSec(void);
 OS2API APIRET DosExitCritSec(void);
 OS2API APIRET DosBeep(ULONG freq, ULONG dur);
+OS2API APIRET DosSleep(ULONG msec);

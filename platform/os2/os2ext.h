@@ -51,6 +51,8 @@ typedef ULONG (*Os2InitTermRoutine)(HMODULE hmod, ULONG flag);
 #define XCPT_INTEGER_DIVIDE_BY_ZERO 0xC000009Bu
 #define XCPT_INTEGER_OVERFLOW 0xC000009Cu
 #define XCPT_FLOAT_INVALID_OPERATION 0xC0000097u
+// The process running a module's code ended, or stopped answering, in the middle of a call.
+#define XCPT_PROCESS_TERMINATE 0xC0010001u
 
 // Runs routine(context); a fault inside it (access violation, bus error, illegal instruction,
 // arithmetic fault) returns ERROR_PROTECTION_VIOLATION and stores the exception number.
@@ -72,6 +74,11 @@ APIRET RunGuarded(Callable&& callable, PULONG exceptionNumber = nullptr) {
                        &target, exceptionNumber);
 }
 
+// --- Win32 modules ------------------------------------------------------------------------------
+// How long the host process of a Win32 PE module may take to answer one call (and to start)
+// before its module is treated as faulted; 10000 ms unless set. 0 restores the default.
+OS2API void Os2SetHostedModuleTimeLimit(ULONG milliseconds);
+
 // --- Directory searches ------------------------------------------------------------------------
 // A level of DosFindFirst of the layer's own, for searches that want names only: each entry is a
 // FILEFINDBUF3 whose name (cchName, achName) is filled and whose other fields are zero. Entries
@@ -85,6 +92,9 @@ APIRET RunGuarded(Callable&& callable, PULONG exceptionNumber = nullptr) {
 __attribute__((visibility("default"))) std::string Os2HostPath(const std::string& os2Path);
 // OS/2 path of a host file name: "C:\..." under a mapped drive, else the host path unchanged.
 __attribute__((visibility("default"))) std::string Os2PathFromHost(const std::string& hostPath);
+// The OS/2 path of the file that a name finally refers to when it is a symbolic link (followed
+// link by link, also to a target that does not exist yet); the name itself otherwise.
+__attribute__((visibility("default"))) std::string Os2LinkTarget(const std::string& os2Path);
 // A text that is the same for every name of one file or directory (links, drives and letter case
 // make many) and differs between files. Empty when the path cannot be reached.
 __attribute__((visibility("default"))) std::string Os2FileIdentity(const std::string& os2Path);

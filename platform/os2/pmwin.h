@@ -325,6 +325,18 @@ OS2API ERRORID WinGetLastError(HAB hab);
 #define WM_CONTROL 0x0030
 #define WM_VSCROLL 0x0031
 #define WM_HSCROLL 0x0032
+// Scroll commands (SHORT2FROMMP(mp2) of WM_VSCROLL / WM_HSCROLL; SHORT1 the slider position).
+#define SB_LINEUP 1
+#define SB_LINEDOWN 2
+#define SB_LINELEFT 1
+#define SB_LINERIGHT 2
+#define SB_PAGEUP 3
+#define SB_PAGEDOWN 4
+#define SB_PAGELEFT 3
+#define SB_PAGERIGHT 4
+#define SB_SLIDERTRACK 5
+#define SB_SLIDERPOSITION 6
+#define SB_ENDSCROLL 7
 #define WM_INITMENU 0x0033
 #define WM_MENUSELECT 0x0034
 #define WM_MENUEND 0x0035

@@ -1,5 +1,6 @@
 // Push buttons, check boxes and radio buttons.
 #include <algorithm>
+#include <string>
 
 #include "control_support.h"
 #include "os2/pmgpi.h"
@@ -70,8 +71,14 @@ void Paint(HWND hwnd) {
     PaintBevel(hps, rect, state.hilite);
     if ((window->style & BS_DEFAULT) != 0)
       WinDrawBorder(hps, &rect, 1, 1, SYSCLR_WINDOWFRAME, 0, DB_STANDARD);
-    WinDrawText(hps, -1, window->text.c_str(), &rect, text, 0,
-                DT_CENTER | DT_VCENTER | DT_MNEMONIC);
+    // A label that does not fit the face is left off rather than shown in pieces.
+    std::string label = window->text;
+    std::erase(label, '~');
+    POINTL box[TXTBOX_COUNT] = {};
+    GpiQueryTextBox(hps, LONG(label.size()), label.c_str(), TXTBOX_COUNT, box);
+    if (box[TXTBOX_BOTTOMRIGHT].x <= rect.xRight - rect.xLeft - 2)
+      WinDrawText(hps, -1, window->text.c_str(), &rect, text, 0,
+                  DT_CENTER | DT_VCENTER | DT_MNEMONIC);
   } else {
     WinFillRect(hps, &rect, BackgroundOf(hwnd, SYSCLR_DIALOGBACKGROUND));
     LONG middle = (rect.yTop + rect.yBottom) / 2;

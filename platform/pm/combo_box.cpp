@@ -86,8 +86,14 @@ MRESULT Key(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 MRESULT ComboBoxProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   ComboState& state = StateOf<ComboState>(hwnd);
   if (std::optional<MRESULT> answered =
-          ListMessage(state, msg, mp1, mp2, [hwnd] { Selected(hwnd); }))
+          ListMessage(state, msg, mp1, mp2, [hwnd] { Selected(hwnd); })) {
+    // A drop-down list shows its selection only: when the selected item goes, so does its text.
+    bool deleting = msg == LM_DELETEITEM || msg == LM_DELETEALL;
+    if (deleting && state.selection == LIT_NONE &&
+        (FindWindow(hwnd)->style & CBS_DROPDOWNLIST) != 0)
+      SetText(hwnd, "");
     return *answered;
+  }
   switch (msg) {
     case WM_SETWINDOWPARAMS: {
       auto* params = static_cast<PWNDPARAMS>(PVOIDFROMMP(mp1));

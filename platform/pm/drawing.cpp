@@ -164,11 +164,14 @@ BOOL WinDrawBorder(HPS hps, PRECTL prcl, LONG cx, LONG cy, LONG clrFore, LONG cl
 }
 
 // One line of text placed in the rectangle by the DT_* flags (DT_WORDBREAK: as many lines as
-// fit, breaking at blanks). Returns the characters drawn.
+// fit, breaking at blanks). Nothing is drawn outside the rectangle, and no character in part: a
+// line wider than the rectangle starts at its left edge and ends with the last character that
+// fits whole. Returns the characters drawn.
 LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore, LONG clrBack,
                  ULONG flCmd) {
   pm::PresentationSpace* ps = pm::FindPresentationSpace(hps);
   if (ps == nullptr || prcl == nullptr) return 0;
+  pm::ClipToRectangle clipped(ps->canvas, *prcl);
   const pm::Font& font = ps->font;
   std::string storage;
   LONG underlined = -1;
@@ -186,9 +189,11 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore
       break;
     }
     size_t cut = rest.substr(0, size_t(perLine) + 1).rfind(' ');
-    if (cut == std::string_view::npos || cut == 0) cut = size_t(perLine);
+    // A word longer than a line keeps a line of its own rather than being split.
+    if (cut == std::string_view::npos || cut == 0) cut = std::min(rest.find(' '), rest.size());
     lines.push_back(rest.substr(0, cut));
-    rest.remove_prefix(std::min(rest.size(), cut + (rest[cut] == ' ' ? 1 : 0)));
+    rest.remove_prefix(
+        std::min(rest.size(), cut + (cut < rest.size() && rest[cut] == ' ' ? 1 : 0)));
   }
   uint32_t fore = pm::ResolveColor(*ps, clrFore, pm::kDefaultForeground);
   LONG total = LONG(lines.size()) * font.Height();
@@ -197,10 +202,12 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore
   if ((flCmd & DT_BOTTOM) != 0) top = prcl->yBottom + total;
   LONG drawn = 0;
   size_t offset = 0;
-  for (std::string_view line : lines) {
+  LONG room = prcl->xRight - prcl->xLeft;
+  for (std::string_view whole : lines) {
+    std::string_view line = whole.substr(0, size_t(std::max<LONG>(0, room / font.CharWidth())));
     LONG width = font.TextWidth(line);
     LONG x = prcl->xLeft;
-    if ((flCmd & DT_CENTER) != 0) x = prcl->xLeft + (prcl->xRight - prcl->xLeft - width) / 2;
+    if ((flCmd & DT_CENTER) != 0) x = prcl->xLeft + (room - width) / 2;
     if ((flCmd & DT_RIGHT) != 0) x = prcl->xRight - width;
     LONG baseline = top - font.Height() + font.Descent();
     if ((flCmd & DT_QUERYEXTENT) == 0) {
@@ -211,7 +218,7 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore
                          x + (mark + 1) * font.CharWidth() - 1, baseline},
                         fore);
     }
-    offset = size_t(line.data() - all.data()) + line.size();
+    offset = size_t(whole.data() - all.data()) + whole.size();
     drawn += LONG(line.size());
     top -= font.Height();
   }

@@ -1,4 +1,6 @@
 // The static control: texts, group boxes and rectangles that show but do not answer.
+#include <string>
+
 #include "control_support.h"
 #include "os2/pmgpi.h"
 #include "window_class.h"
@@ -18,11 +20,17 @@ void Paint(HWND hwnd) {
   LONG back = BackgroundOf(hwnd, SYSCLR_DIALOGBACKGROUND);
   switch (window->style & 0x000F) {
     case SS_GROUPBOX: {
-      // Only the frame and the title: the controls it groups show through.
-      RECTL frame = {rect.xLeft, rect.yBottom, rect.xRight, rect.yTop - 5};
+      // Only the frame and the title: the controls it groups show through. The frame's top
+      // line runs through the middle of the title, which the font measures.
+      std::string shown = window->text;
+      std::erase(shown, '~');
+      POINTL box[TXTBOX_COUNT] = {};
+      GpiQueryTextBox(hps, LONG(shown.size()), shown.c_str(), TXTBOX_COUNT, box);
+      LONG height = box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y;
+      LONG width = box[TXTBOX_BOTTOMRIGHT].x - box[TXTBOX_BOTTOMLEFT].x;
+      RECTL frame = {rect.xLeft, rect.yBottom, rect.xRight, rect.yTop - height / 2};
       WinDrawBorder(hps, &frame, 1, 1, SYSCLR_BUTTONDARK, 0, DB_STANDARD);
-      RECTL title = {rect.xLeft + 6, rect.yTop - 10, rect.xRight - 6, rect.yTop};
-      LONG width = LONG(window->text.size()) * 6;
+      RECTL title = {rect.xLeft + 6, rect.yTop - height, rect.xRight - 6, rect.yTop};
       RECTL gap = {title.xLeft - 1, title.yBottom, title.xLeft + width + 1, title.yTop};
       if (!window->text.empty()) WinFillRect(hps, &gap, back);
       WinDrawText(hps, -1, window->text.c_str(), &title, fore, 0, DT_LEFT | DT_TOP | DT_MNEMONIC);

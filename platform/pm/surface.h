@@ -1,6 +1,7 @@
 // A grid of RGB pixels that presentation spaces draw on: the screen, or a picture being rendered.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +45,24 @@ struct Canvas {
     for (LONG y = rect.yBottom; y < rect.yTop; ++y)
       for (LONG x = rect.xLeft; x < rect.xRight; ++x) Plot(x, y, color);
   }
+};
+
+// Narrows the canvas's clipping to a rectangle in window coordinates while it lives.
+class ClipToRectangle {
+ public:
+  ClipToRectangle(Canvas& canvas, const RECTL& rect) : canvas_(canvas), saved_(canvas.clip) {
+    canvas.clip = {std::max(saved_.xLeft, canvas.origin.x + rect.xLeft),
+                   std::max(saved_.yBottom, canvas.origin.y + rect.yBottom),
+                   std::min(saved_.xRight, canvas.origin.x + rect.xRight),
+                   std::min(saved_.yTop, canvas.origin.y + rect.yTop)};
+  }
+  ~ClipToRectangle() { canvas_.clip = saved_; }
+  ClipToRectangle(const ClipToRectangle&) = delete;
+  ClipToRectangle& operator=(const ClipToRectangle&) = delete;
+
+ private:
+  Canvas& canvas_;
+  RECTL saved_;
 };
 
 // The screen every window is shown on outside rendering.

@@ -18,6 +18,7 @@
 #include "find.h"
 #include "host_paths.h"
 #include "os2/doscalls.h"
+#include "share_locks.h"
 
 namespace os2files {
 namespace {
@@ -81,6 +82,8 @@ struct OpenFile {
   bool shortReadEnds = false;
   // Reads, writes and moves of the file pointer, one at a time, keep position true.
   std::mutex io;
+  // Keeps the handle's share mode known to other processes.
+  ShareLock shareLock;
   // The file pointer of a regular file, kept so that moving it where it already is needs no
   // host call; -1 where it is not kept.
   off_t position = -1;
@@ -220,6 +223,20 @@ int OpenDescriptor(const std::string& hostPath, int flags, mode_t mode = 0) {
   return descriptor;
 }
 
+// Opens an existing file without waiting: opening a pipe that has no writer (or, for writing,
+// no reader) would otherwise wait for one for ever; a pipe without a reader then fails at once.
+// Regular files do not heed the flag; anything else gets its ordinary waiting reads and writes
+// back once open.
+int OpenExistingDescriptor(const std::string& hostPath, int flags) {
+  return OpenDescriptor(hostPath, flags | O_NONBLOCK);
+}
+
+// Clears the open's O_NONBLOCK for a file that is not regular.
+APIRET RestoreWaitingIo(int descriptor, const struct stat& opened, int flags) {
+  if (S_ISREG(opened.st_mode)) return NO_ERROR;
+  return fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0 ? NO_ERROR : ErrorFromErrno(errno);
+}
+
 int HostAccessFlags(ULONG access) {
   switch (access) {
     case OPEN_ACCESS_WRITEONLY:
@@ -229,6 +246,10 @@ int HostAccessFlags(ULONG access) {
     default:
       return O_RDONLY;
   }
+}
+
+bool IsReadable(int hostFlags) {
+  return (hostFlags & O_ACCMODE) != O_WRONLY;
 }
 
 // Makes a descriptor's file cbFile bytes long and gives it the attributes asked for.
@@ -269,8 +290,9 @@ APIRET RefusedAccess(const struct stat& info, ULONG access, bool replace) {
 
 // A handle's record of an open descriptor, described by opened.
 std::shared_ptr<OpenFile> OpenedFile(int descriptor, const struct stat& opened, ULONG access,
-                                     ULONG share) {
+                                     ULONG share, ShareLock shareLock) {
   auto file = std::make_shared<OpenFile>(descriptor, true, access, share);
+  file->shareLock = std::move(shareLock);
   file->shared = true;
   file->identified = true;
   file->device = opened.st_dev;
@@ -345,22 +367,32 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
         file->sizeWhenOpened = found->size;
         file->shortReadEnds = found->shortReadEnds;
         file->position = 0;
+        if (APIRET refused =
+                ShareLock::Take(file->descriptor, true, access, share, &file->shareLock);
+            refused != NO_ERROR) {
+          return refused;
+        }
         return AddOpenFile(std::move(file), written.path, false, FILE_EXISTED, phf, pulAction);
       }
     }
-    int descriptor = written.error == NO_ERROR
-                         ? OpenDescriptor(written.path, HostAccessFlags(access) | extraFlags)
-                         : -1;
+    const int flags = HostAccessFlags(access) | extraFlags;
+    int descriptor = written.error == NO_ERROR ? OpenExistingDescriptor(written.path, flags) : -1;
     if (descriptor >= 0) {
       struct stat opened;
       APIRET refused = fstat(descriptor, &opened) != 0 ? ErrorFromErrno(errno)
                                                        : RefusedAccess(opened, access, false);
+      if (refused == NO_ERROR) refused = RestoreWaitingIo(descriptor, opened, flags);
+      ShareLock shareLock;
+      if (refused == NO_ERROR && S_ISREG(opened.st_mode)) {
+        refused = ShareLock::Take(descriptor, IsReadable(HostAccessFlags(access)), access, share,
+                                  &shareLock);
+      }
       if (refused != NO_ERROR) {
         close(descriptor);
         return refused;
       }
-      return AddOpenFile(OpenedFile(descriptor, opened, access, share), written.path, false,
-                         FILE_EXISTED, phf, pulAction);
+      return AddOpenFile(OpenedFile(descriptor, opened, access, share, std::move(shareLock)),
+                         written.path, false, FILE_EXISTED, phf, pulAction);
     }
   }
 
@@ -370,6 +402,7 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
 
   struct stat existing;
   int descriptor = -1;
+  ShareLock shareLock;
   ULONG action = 0;
   bool created = false;
   if (stat(host.c_str(), &existing) == 0) {
@@ -384,9 +417,22 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
     }
     // Replacing needs to write the file even when the handle is for reading only; the access
     // mode of the handle is enforced by DosRead and DosWrite.
-    int flags = replace && S_ISREG(existing.st_mode) ? O_RDWR : HostAccessFlags(access);
-    descriptor = OpenDescriptor(host, flags | extraFlags);
+    int flags =
+        (replace && S_ISREG(existing.st_mode) ? O_RDWR : HostAccessFlags(access)) | extraFlags;
+    descriptor = OpenExistingDescriptor(host, flags);
     if (descriptor < 0) return ErrorFromErrno(errno);
+    if (APIRET error = RestoreWaitingIo(descriptor, existing, flags); error != NO_ERROR) {
+      close(descriptor);
+      return error;
+    }
+    // Another process's handle must be asked before the old contents go.
+    if (APIRET refused = S_ISREG(existing.st_mode) ? ShareLock::Take(descriptor, IsReadable(flags),
+                                                                     access, share, &shareLock)
+                                                   : NO_ERROR;
+        refused != NO_ERROR) {
+      close(descriptor);
+      return refused;
+    }
     action = replace ? FILE_TRUNCATED : FILE_EXISTED;
     if (replace) {
       if (APIRET error = PrepareNewContents(descriptor, cbFile, ulAttribute); error != NO_ERROR) {
@@ -409,6 +455,12 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
     }
     created = true;
     action = FILE_CREATED;
+    if (APIRET refused = ShareLock::Take(descriptor, true, access, share, &shareLock);
+        refused != NO_ERROR) {
+      close(descriptor);
+      unlink(host.c_str());
+      return refused;
+    }
     if (APIRET failure = PrepareNewContents(descriptor, cbFile, ulAttribute); failure != NO_ERROR) {
       close(descriptor);
       unlink(host.c_str());
@@ -422,8 +474,8 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
     if (created) unlink(host.c_str());
     return ErrorFromErrno(error);
   }
-  return AddOpenFile(OpenedFile(descriptor, opened, access, share), host, created, action, phf,
-                     pulAction);
+  return AddOpenFile(OpenedFile(descriptor, opened, access, share, std::move(shareLock)), host,
+                     created, action, phf, pulAction);
 }
 
 OS2API APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual) {
@@ -559,6 +611,25 @@ OS2API APIRET DosResetBuffer(HFILE hFile) {
 
 OS2API APIRET DosClose(HFILE hFile) {
   return Handles().Remove(hFile) ? NO_ERROR : ERROR_INVALID_HANDLE;
+}
+
+OS2API APIRET DosQueryHType(HFILE hFile, PULONG pType, PULONG pAttr) {
+  if (pType == nullptr || pAttr == nullptr) return ERROR_INVALID_PARAMETER;
+  std::shared_ptr<OpenFile> file = FindFile(hFile);
+  if (file == nullptr) return ERROR_INVALID_HANDLE;
+  mode_t mode = 0;
+  if (file->regular.value_or(false)) {
+    mode = S_IFREG;
+  } else {
+    struct stat info;
+    if (fstat(file->descriptor, &info) != 0) return ErrorFromErrno(errno);
+    mode = info.st_mode;
+  }
+  *pType = S_ISREG(mode)                      ? HANDTYPE_FILE
+           : S_ISFIFO(mode) || S_ISSOCK(mode) ? HANDTYPE_PIPE
+                                              : HANDTYPE_DEVICE;
+  *pAttr = 0;
+  return NO_ERROR;
 }
 
 OS2API APIRET DosDelete(PCSZ pszFile) {

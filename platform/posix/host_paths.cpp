@@ -1,6 +1,7 @@
 #include "host_paths.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -478,12 +479,38 @@ std::string Os2PathFromHost(const std::string& hostPath) {
   return os2host::Os2FormOf(hostPath);
 }
 
+std::string Os2LinkTarget(const std::string& os2Path) {
+  os2host::HostPath resolved = os2host::ResolvePath(os2Path);
+  if (resolved.error != NO_ERROR) return os2Path;
+  std::string host = resolved.path;
+  bool followed = false;
+  // As many links as the host itself follows in one look-up.
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat info;
+    if (lstat(host.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+    char target[4096];
+    ssize_t length = readlink(host.c_str(), target, sizeof target - 1);
+    if (length <= 0) break;
+    std::string next(target, size_t(length));
+    if (next[0] != '/') {
+      size_t slash = host.find_last_of('/');
+      next = host.substr(0, slash == std::string::npos ? 0 : slash + 1) + next;
+    }
+    host = os2host::NormalHostPath(next);
+    followed = true;
+  }
+  return followed ? os2host::Os2FormOf(host) : os2Path;
+}
+
 std::string Os2FileIdentity(const std::string& os2Path) {
   // A name that exists as written needs no look-up.
   os2host::HostPath written = os2host::WrittenPath(os2Path);
   struct stat info;
   if (written.error != NO_ERROR) return std::string();
   if (stat(written.path.c_str(), &info) != 0) {
+    // Only a name that is missing as written may exist in another letter case; one that meets
+    // too many links, or is too long, is no nearer by a look-up of every component.
+    if (errno != ENOENT && errno != ENOTDIR) return std::string();
     os2host::HostPath resolved = os2host::ResolvePath(os2Path);
     if (resolved.error != NO_ERROR || stat(resolved.path.c_str(), &info) != 0) return std::string();
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "host_paths.h"
+#include "modules_system.h"
 
 namespace os2host {
 
@@ -35,7 +36,11 @@ std::optional<ModuleRecord> ModuleTable::Find(HMODULE handle) const {
 std::optional<ModuleRecord> ModuleTable::FindByName(std::string_view moduleName) const {
   std::lock_guard lock(mutex_);
   for (const ModuleRecord& record : records_)
-    if (SameNameIgnoringCase(ModuleNameOf(record.hostPath), moduleName)) return record;
+    if (SameNameIgnoringCase(
+            record.systemName.empty() ? ModuleNameOf(record.hostPath) : record.systemName,
+            moduleName)) {
+      return record;
+    }
   return std::nullopt;
 }
 
@@ -133,7 +138,11 @@ ModuleRecord* ModuleTable::Lookup(HMODULE handle) {
 ModuleTable& Modules() {
   // Never destroyed: termination calls at process exit and late DosFreeModule calls from other
   // modules' destructors still need it.
-  static ModuleTable* table = new ModuleTable;
+  static ModuleTable* table = [] {
+    auto* made = new ModuleTable;
+    RegisterSystemModules(*made);
+    return made;
+  }();
   return *table;
 }
 

@@ -46,6 +46,9 @@ struct ModuleBorder {
 struct ModuleRecord {
   HMODULE handle = NULLHANDLE;
   ModuleKind kind = ModuleKind::kDataOnly;
+  // The OS/2 name of a system module the platform's own library stands for; empty for others,
+  // whose name comes from their file.
+  std::string systemName;
   std::string hostPath;
   FileIdentity identity;
   void* library = nullptr;  // the dlopen handle; null for data-only modules

@@ -1,29 +1,50 @@
-// Until PE modules are hosted, their NPAPI exports answer as a plug-in that cannot start.
+// The seam between the module loader and the hosts of PE modules.
 #include "pe_host.h"
 
+#include <atomic>
+#include <cstdio>
 #include <utility>
 
+#include "os2/os2ext.h"
+#include "pe_host_plugin_calls.h"
+#include "pe_host_slots.h"
+#include "pe_host_state.h"
+
 namespace os2host {
-
-class PeHost {
- public:
-  std::string hostPath;
-};
-
 namespace {
-ULONG NotHosted(void*) {
-  return 1;  // NPERR_GENERIC_ERROR
+
+constexpr ULONG kDefaultTimeLimit = 10000;
+std::atomic<ULONG> g_timeLimit{kDefaultTimeLimit};
+
+ULONG NotForwardable(void*) {
+  return NPERR_GENERIC_ERROR;
 }
+
 }  // namespace
 
+std::chrono::milliseconds HostedModuleTimeLimit() {
+  return std::chrono::milliseconds(g_timeLimit.load());
+}
+
 std::shared_ptr<PeHost> CreatePeHost(std::string hostPath) {
-  return std::make_shared<PeHost>(PeHost{std::move(hostPath)});
+  return std::make_shared<PeHost>(std::move(hostPath));
 }
 
-PFN PeHostForwarder(const std::shared_ptr<PeHost>&, std::string_view) {
-  return reinterpret_cast<PFN>(&NotHosted);
+PFN PeHostForwarder(const std::shared_ptr<PeHost>& host, std::string_view exportName) {
+  PFN forwarder = host ? SlotForwarder(*host, exportName) : nullptr;
+  return forwarder != nullptr ? forwarder : reinterpret_cast<PFN>(&NotForwardable);
 }
 
-void EndPeHost(PeHost&) {}
+void EndPeHost(PeHost& host) {
+  host.End();
+}
+
+bool PeHostRoundTrip(PeHost& host, std::span<const std::uint8_t> bytes) {
+  return ForwardEcho(host, bytes).value;
+}
 
 }  // namespace os2host
+
+void Os2SetHostedModuleTimeLimit(ULONG milliseconds) {
+  os2host::g_timeLimit = milliseconds != 0 ? milliseconds : os2host::kDefaultTimeLimit;
+}

@@ -114,3 +114,10 @@ APIRET DosBeep(ULONG freq, ULONG dur) {
   (void)dur;  // no speaker here
   return NO_ERROR;
 }
+
+APIRET DosSleep(ULONG msec) {
+  struct timespec rest = {time_t(msec / 1000), long(msec % 1000) * 1000000L};
+  while (nanosleep(&rest, &rest) != 0) {
+  }
+  return NO_ERROR;
+}

@@ -48,33 +48,33 @@ TEST_F(VemmoraTest, HeaderSectionNamesWhatOnlyOneModuleHas) {
     const char* name;
     std::uint32_t first;
     std::uint32_t second;
-    Lines expected;  // F1 and F2 stand for the file names
+    Lines expected;  // $1 and $2 stand for the file names, which may themselves hold "F1" or "F2"
   };
   const Case cases[] = {
-      {"types differ", 0x00008000, 0x00000000, {"Type: ", " F1:DLL", " F2:Executable"}},
+      {"types differ", 0x00008000, 0x00000000, {"Type: ", " $1:DLL", " $2:Executable"}},
       {"unknown type on one side",
        0x00010000,
        0x00020000,
-       {"Type: ", " F1:", " F2:Physical Device Driver"}},
+       {"Type: ", " $1:", " $2:Physical Device Driver"}},
       {"one flag each",
        0x00008004,
        0x40008000,
-       {"Type: DLL", "Module requires:", " F1: Per-Process Initialization",
-        " F2: Per-Process Termination "}},
+       {"Type: DLL", "Module requires:", " $1: Per-Process Initialization",
+        " $2: Per-Process Termination "}},
       {"shared and one-sided flags",
        0x40008034,
        0x40008010,
-       {"Type: DLL", "Module requires:", " F1: Per-Process Initialization",
+       {"Type: DLL", "Module requires:", " $1: Per-Process Initialization",
         " Per-Process Termination ", "Module has:", " No Internal Fixups ",
-        " F1: No External Fixups"}},
+        " $1: No External Fixups"}},
       {"only the first has fixup flags",
        0x00008030,
        0x00008000,
-       {"Type: DLL", "F1 has:", " No Internal Fixups ", " No External Fixups"}},
+       {"Type: DLL", "$1 has:", " No Internal Fixups ", " No External Fixups"}},
       {"only the second has requirements",
        0x00008000,
        0x40008004,
-       {"Type: DLL", "F2 requires:", " Per-Process Initialization", " Per-Process Termination "}},
+       {"Type: DLL", "$2 requires:", " Per-Process Initialization", " Per-Process Termination "}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -86,7 +86,7 @@ TEST_F(VemmoraTest, HeaderSectionNamesWhatOnlyOneModuleHas) {
     const std::string secondPath = Write("F2.DLL", second);
     Lines expected;
     for (std::string line : test.expected) {
-      for (const auto& [mark, path] : {std::pair{"F1", firstPath}, std::pair{"F2", secondPath}}) {
+      for (const auto& [mark, path] : {std::pair{"$1", firstPath}, std::pair{"$2", secondPath}}) {
         if (const auto at = line.find(mark); at != std::string::npos) line.replace(at, 2, path);
       }
       expected.push_back(line);

@@ -89,17 +89,81 @@ TEST_F(Tree, NothingFoundOrNoSuchDirectory) {
   EXPECT_EQ(Report({"MISSING:*.DLL", "/s"}), Lines{"0 file(s) found"});
 }
 
-// Links back to S and to B's parent are not followed; a link to A beside them is, as a
-// directory of its own.
-TEST_F(Tree, DirectoryLinksBackIntoThePathAreNotFollowed) {
-  std::filesystem::create_directory_symlink("../..", root_.File("S/A/C/UP"));
-  std::filesystem::create_directory_symlink("..", root_.File("S/B/BACK"));
-  std::filesystem::create_directory_symlink(root_.File("S"), root_.File("S/B/ROOT"));
-  std::filesystem::create_directory_symlink("../A", root_.File("S/B/SIDE"));
+// Each real directory is walked once, the first time the search order reaches it, and each
+// file is listed once, under the name by which the search first reaches it.
+TEST_F(Tree, EveryDirectoryAndFileIsReachedOnceWhateverLinksLeadToThem) {
+  namespace fs = std::filesystem;
+  struct Link {
+    const char* at;
+    const char* target;
+    bool hard = false;  // a second name of a file, not a symbolic link
+  };
+  struct Case {
+    const char* name;
+    std::vector<Link> links;
+    Lines expected;
+  };
+  const Lines plain = Listing("S\\", "S\\A\\", "S\\A\\C\\", "S\\B\\");
+  const Case cases[] = {
+      {"links back into the path",
+       {{"S/A/C/UP", "../.."}, {"S/B/BACK", ".."}, {"S/B/ROOT", "S"}},
+       plain},
+      {"a link beside to a directory walked before", {{"S/B/SIDE", "../A"}}, plain},
+      {"a link reached before the directory it leads to",
+       {{"S/0FIRST", "B"}},
+       {"S\\0FIRST\\b.DLL", "S\\A\\C\\c.DLL", "S\\A\\a.DLL", "S\\x.DLL", "", "4 file(s) found"}},
+      {"links to files",
+       {{"S/A/link.DLL", "../x.DLL"}, {"S/B/hard.DLL", "S/A/a.DLL", true}},
+       {"S\\A\\C\\c.DLL", "S\\A\\a.DLL", "S\\A\\link.DLL", "S\\B\\b.DLL", "", "4 file(s) found"}},
+  };
   const ScopedWorkingDirectory here(root_.Path());
-  EXPECT_EQ(Report({"S\\*.DLL", "/s"}),
-            (Lines{"S\\A\\C\\c.DLL", "S\\A\\a.DLL", "S\\B\\SIDE\\C\\c.DLL", "S\\B\\SIDE\\a.DLL",
-                   "S\\B\\b.DLL", "S\\x.DLL", "", "6 file(s) found"}));
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    for (const Link& link : test.links) {
+      const std::string target = std::string(link.target) == "S" ? root_.File("S") : link.target;
+      if (link.hard) {
+        fs::create_hard_link(root_.File(link.target), root_.File(link.at));
+      } else if (std::string(link.at).ends_with(".DLL")) {
+        fs::create_symlink(target, root_.File(link.at));
+      } else {
+        fs::create_directory_symlink(target, root_.File(link.at));
+      }
+    }
+    EXPECT_EQ(Report({"S\\*.DLL", "/s"}), test.expected);
+    for (const Link& link : test.links) fs::remove(root_.File(link.at));
+  }
+}
+
+// Eight directories that each link to all the others: the walk takes each once, so it lists
+// the eight real files once each, where following every link would list them 109,600 times.
+TEST(LinkedDirectories, MutualLinksAreWalkedOncePerRealDirectory) {
+  namespace fs = std::filesystem;
+  testing_support::TempDir root;
+  constexpr int kDirectories = 8;
+  for (int index = 0; index < kDirectories; ++index) {
+    const std::string name = "D" + std::to_string(index);
+    fs::create_directory(root.File(name));
+    std::ofstream(root.File(name + "/pe.dll"), std::ios::binary) << PeImage();
+  }
+  for (int from = 0; from < kDirectories; ++from) {
+    for (int to = 0; to < kDirectories; ++to) {
+      if (from == to) continue;
+      fs::create_directory_symlink(
+          "../D" + std::to_string(to),
+          root.File("D" + std::to_string(from) + "/L" + std::to_string(to)));
+    }
+  }
+  // D0 comes first; through L1 it reaches D1, through D1's L2 it reaches D2, and so on, each
+  // directory beneath the one that first led to it, deepest first.
+  Lines expected;
+  std::string directory = root.File("D0/");
+  for (int index = 1; index <= kDirectories; ++index) {
+    expected.insert(expected.begin(), directory + "pe.dll");
+    directory += "L" + std::to_string(index) + "/";
+  }
+  expected.push_back("");
+  expected.push_back("8 file(s) found");
+  EXPECT_EQ(Report({root.File("*.dll"), "/s"}), expected);
 }
 
 // A chain of directories deeper than any path can name, a PE file at every level: exactly the

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "os2/doscalls.h"
 #include "record_fixtures.h"
 #include "registration_bytes.h"
 #include "registration_file.h"
@@ -106,11 +107,86 @@ TEST_F(RegistrationWriteTest, NoFileIsCreatedWhereThereIsNoDirectory) {
   EXPECT_EQ(FileNames(directory.Path()), std::vector<std::string>{"QUORVEX.REG"});
 }
 
-TEST_F(RegistrationWriteTest, ALeftoverTemporaryFileIsReplaced) {
-  directory.Write("QUORVEX.$$$", "left over by a write that never finished");
+// Writers that died left their temporary files: begun, empty, or complete but never moved.
+TEST_F(RegistrationWriteTest, LeftoverTemporaryFilesGoWithTheNextWrite) {
+  std::string begun = FileBytes({}, FullRecords(3));
+  begun.resize(begun.size() / 2);
+  directory.Write("QUORVEX.$$$", begun);  // the name older versions used
+  directory.Write("QUORVEX.$00", "");
+  directory.Write("quorvex.$7z", FileBytes({}, FullRecords(1)));
   ASSERT_TRUE(WriteRegistration(Path(), ManyRecords(2)));
   EXPECT_EQ(FileNames(directory.Path()), std::vector<std::string>{"QUORVEX.REG"});
   EXPECT_EQ(directory.Read("QUORVEX.REG"), FileBytes({}, {FullRecord("0"), FullRecord("1")}));
+}
+
+// A temporary file that a live writer in another program holds is its own, not a dead one's.
+TEST_F(RegistrationWriteTest, ALiveWritersTemporaryFileStays) {
+  std::string begun = FileBytes({}, FullRecords(1)).substr(0, 100);
+  directory.Write("QUORVEX.$05", begun);
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  pid_t writer = fork();
+  ASSERT_NE(writer, -1);
+  if (writer == 0) {
+    close(ready[0]);
+    close(release[1]);
+    HFILE file = 0;
+    ULONG action = 0;
+    char held = DosOpen(directory.File("QUORVEX.$05").c_str(), &file, &action, 0, FILE_NORMAL,
+                        OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                        OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE, nullptr) == NO_ERROR
+                    ? 'y'
+                    : 'n';
+    (void)!write(ready[1], &held, 1);
+    (void)!read(release[0], &held, 1);
+    _exit(0);
+  }
+  close(ready[1]);
+  close(release[0]);
+  char held = 'n';
+  ASSERT_EQ(read(ready[0], &held, 1), 1);
+  EXPECT_EQ(held, 'y');
+  EXPECT_TRUE(WriteRegistration(Path(), ManyRecords(1)));
+  EXPECT_EQ(directory.Read("QUORVEX.$05"), begun);
+  close(release[1]);
+  waitpid(writer, nullptr, 0);
+  EXPECT_TRUE(WriteRegistration(Path(), ManyRecords(1)));
+  EXPECT_EQ(FileNames(directory.Path()), std::vector<std::string>{"QUORVEX.REG"})
+      << "once that writer is gone, its file goes with the next write";
+}
+
+// Files a writer did not make are neither overwritten nor removed, whatever their names.
+TEST_F(RegistrationWriteTest, AUsersOwnFilesBesideItStay) {
+  const std::vector<std::string> own = {"QUORVEX.$$$", "QUORVEX.$00", "QUORVEX.$01", "QUORVEX.BAK",
+                                        "QUORVEX.LK$"};
+  for (const std::string& name : own) directory.Write(name, "the user's own " + name);
+  ASSERT_TRUE(WriteRegistration(Path(), ManyRecords(1)));
+  EXPECT_EQ(directory.Read("QUORVEX.REG"), FileBytes({}, {FullRecord("0")}));
+  for (const std::string& name : own) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(directory.Read(name), "the user's own " + name);
+  }
+  EXPECT_EQ(FileNames(directory.Path()).size(), own.size() + 1);
+}
+
+// Replaced where the link points, so the link and the other files of its directory stay.
+TEST_F(RegistrationWriteTest, ALinkedFileIsReplacedAtItsTarget) {
+  TempDir elsewhere;
+  elsewhere.Write("REAL.REG", previous);
+  std::filesystem::remove(Path());
+  std::filesystem::create_symlink(elsewhere.File("REAL.REG"), Path());
+  ASSERT_TRUE(WriteRegistration(Path(), ManyRecords(1)));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path()));
+  EXPECT_EQ(elsewhere.Read("REAL.REG"), FileBytes({}, {FullRecord("0")}));
+  EXPECT_EQ(FileNames(elsewhere.Path()), std::vector<std::string>{"REAL.REG"});
+  EXPECT_EQ(FileNames(directory.Path()), std::vector<std::string>{"QUORVEX.REG"});
+
+  // A link to a file that is not there yet makes it.
+  std::filesystem::remove(elsewhere.File("REAL.REG"));
+  ASSERT_TRUE(WriteRegistration(Path(), ManyRecords(2)));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path()));
+  EXPECT_EQ(elsewhere.Read("REAL.REG"), FileBytes({}, {FullRecord("0"), FullRecord("1")}));
 }
 
 TEST_F(RegistrationWriteTest, TheTemporaryNameNeverIsTheTarget) {

@@ -139,6 +139,81 @@ TEST(InfoPage, EditedTypesReachTheRecordOnlyThroughBothOks) {
   }
 }
 
+// Every field of the page takes 200 characters, the type list's shown text included.
+TEST(InfoPage, FieldsShowTwoHundredCharactersWhole) {
+  const std::string longType = "application/x-" + std::string(185, 't');
+  const std::string tooLong = longType + "-cut";
+  QuorvexLibrary library(kPluginDirectoryCfg);
+  PluginDirectory plugins(library, {{"Alpha", longType + "|" + tooLong, "C:\\WPA.DLL"}});
+  PageWindow page;
+  Embed embed(library, page.Handle(), 200, 40);
+  std::string shown, second;
+  ASSERT_TRUE(RunSettings(
+      embed, Command::kSettingsButton,
+      {Step::Do("to Info", [](HWND dialog) { Os2Select(NotebookOf(dialog), 1); }),
+       Step::Do("look", [&](HWND dialog) { shown = Text(PageControl(dialog, kTypes)); }),
+       Step::Do("second type",
+                [&](HWND dialog) {
+                  Os2Select(PageControl(dialog, kTypes), 1);
+                  second = Text(PageControl(dialog, kTypes));
+                }),
+       Step::Click(DID_CANCEL)}));
+  EXPECT_EQ(shown, longType);
+  EXPECT_EQ(second, longType + "-") << "cut at 200";
+}
+
+// What the user removed leaves no text behind: not on the Info page after the last plug-in
+// went, not in the type list after the editor removed every type, not in the editor's fields.
+TEST(InfoPage, RemovedThingsLeaveNoTextBehind) {
+  constexpr ULONG kEditorSelect = 100, kEditorDelete = 101, kEditorType = 105, kEditorName = 106,
+                  kEditorExtents = 107;
+  QuorvexLibrary library(kPluginDirectoryCfg);
+  PluginDirectory plugins(library, {{"Alpha", "application/x-alpha", "C:\\WPA.DLL"}});
+  PageWindow page;
+  Embed embed(library, page.Handle(), 200, 40);
+  std::string before, afterDelete, afterEditor, afterEditorName;
+  ASSERT_TRUE(RunSettings(
+      embed, Command::kSettingsButton,
+      {Step::Do("to Info", [](HWND dialog) { Os2Select(NotebookOf(dialog), 1); }),
+       Step::Do("look", [&](HWND dialog) { before = Text(PageControl(dialog, kTypes)); }),
+       Step::Do("delete the plug-in, back to Info",
+                [](HWND dialog) {
+                  Os2Select(NotebookOf(dialog), 0);
+                  Os2Click(PageControl(dialog, kDelete));
+                  Os2Select(NotebookOf(dialog), 1);
+                }),
+       Step::Do("look again",
+                [&](HWND dialog) { afterDelete = Text(PageControl(dialog, kTypes)); }),
+       Step::Click(DID_CANCEL)}));
+  EXPECT_EQ(before, "application/x-alpha");
+  EXPECT_EQ(afterDelete, "");
+
+  std::vector<std::string> editorFields;
+  ASSERT_TRUE(RunSettings(
+      embed, Command::kSettingsButton,
+      {Step::Do("to Info, Edit...",
+                [](HWND dialog) {
+                  Os2Select(NotebookOf(dialog), 1);
+                  Os2Click(PageControl(dialog, kEdit));
+                }),
+       Step::Click(kEditorDelete),
+       Step::Do("look at the editor",
+                [&](HWND editor) {
+                  for (ULONG id : {kEditorSelect, kEditorType, kEditorName, kEditorExtents})
+                    editorFields.push_back(Text(WinWindowFromID(editor, id)));
+                }),
+       Step::Click(DID_OK),
+       Step::Do("look at the types",
+                [&](HWND dialog) {
+                  afterEditor = Text(PageControl(dialog, kTypes));
+                  afterEditorName = Text(PageControl(dialog, kTypeName));
+                }),
+       Step::Click(DID_CANCEL)}));
+  EXPECT_EQ(editorFields, std::vector<std::string>(4, ""));
+  EXPECT_EQ(afterEditor, "");
+  EXPECT_EQ(afterEditorName, "");
+}
+
 TEST(InfoPage, ModulePathIsShownRelativeToTheQuorvexDirectoryOnly) {
   struct Case {
     const char* modulePath;

@@ -262,3 +262,37 @@ TEST(LogoWindow, BrowserDestroyingTheWindowFirst) {
 
 }  // namespace
 }  // namespace settings_ui_test
+
+namespace settings_ui_test {
+namespace {
+
+// Dark pixels on the button's face, inside its frame: its label.
+int LabelPixels(const Os2Image& image, LONG left, LONG bottom, LONG width, LONG height) {
+  int count = 0;
+  for (LONG y = bottom + 2; y < bottom + height - 2; ++y)
+    for (LONG x = left + 2; x < left + width - 2; ++x)
+      if (image.At(x, y) == 0x000000) ++count;
+  return count;
+}
+
+// A button too narrow for "Settings..." shows a plain face, not a piece of the text.
+TEST(LogoWindow, TheButtonShowsItsWholeLabelOrNone) {
+  struct Case {
+    LONG width;
+    bool label;
+  };
+  // "Settings..." is 66 pixels wide; the button is the window less 90 pixels, with a frame.
+  const Case cases[] = {{200, true}, {158, true}, {157, false}, {101, false}};
+  QuorvexLibrary library;
+  PageWindow page;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("width " + std::to_string(c.width));
+    Embed embed(library, page.Handle(), c.width, 40);
+    Os2Image image = Os2RenderWindow(embed.Window());
+    int pixels = LabelPixels(image, 90, 4, c.width - 90, 32);
+    EXPECT_EQ(pixels > 0, c.label) << pixels << " label pixels";
+  }
+}
+
+}  // namespace
+}  // namespace settings_ui_test

@@ -300,7 +300,8 @@ TEST_F(MimeTypeEditorTest, DeleteSelectsTheNextEntryOrTheNewLast) {
       {"the first one", 0, 1,
        "[b/y,c/z] 0 'b/y' | b/y | B | xb | Delete Add Down Type Name Extents",
        "b/y|c/z ; B|C ; xb|xc"},
-      {"all three", 0, 3, nullptr, "(absent) ; (absent) ; (absent)"},
+      // "~Ok" refuses a record left without a type, which could never be edited again.
+      {"all three", 0, 3, nullptr, "a/x|b/y|c/z ; A|B|C ; xa|xb|xc"},
   };
   for (const Case& c : cases) {
     PluginRecord record = ThreeTypes();
@@ -309,7 +310,9 @@ TEST_F(MimeTypeEditorTest, DeleteSelectsTheNextEntryOrTheNewLast) {
     for (int i = 0; i < c.deletions; ++i) steps.push_back(Os2DialogStep::Click(kDelete));
     steps.push_back(Look(shown));
     steps.push_back(Os2DialogStep::Click(DID_OK));
-    EXPECT_EQ(Run(record, std::move(steps)), ULONG(DID_OK)) << c.name;
+    bool refused = c.shown == nullptr;
+    if (refused) steps.push_back(Os2DialogStep::Click(DID_CANCEL));
+    EXPECT_EQ(Run(record, std::move(steps)), ULONG(refused ? DID_CANCEL : DID_OK)) << c.name;
     if (c.shown != nullptr) {
       EXPECT_EQ(shown, c.shown) << c.name;
     } else {
@@ -318,7 +321,20 @@ TEST_F(MimeTypeEditorTest, DeleteSelectsTheNextEntryOrTheNewLast) {
     }
     EXPECT_EQ(Joined(record), c.joined) << c.name;
   }
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{}) << "no confirmation";
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"A plug-in needs at least one MIME type!"})
+      << "no confirmation, only the refusal of an empty record";
+}
+
+// The same for a record that came without types: "~Ok" is refused until one is added.
+TEST_F(MimeTypeEditorTest, OkWithoutAnyTypeIsRefusedUntilOneIsAdded) {
+  PluginRecord record = Record(std::nullopt, std::nullopt, std::nullopt);
+  std::string refused;
+  EXPECT_EQ(Run(record, {Os2DialogStep::Click(DID_OK), Look(refused), Os2DialogStep::Click(kAdd),
+                         Os2DialogStep::Click(DID_OK)}),
+            ULONG(DID_OK));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"A plug-in needs at least one MIME type!"});
+  EXPECT_EQ(refused, "[] -1 '' |  |  |  | Add") << "the dialog stays as it was";
+  EXPECT_EQ(Joined(record), "unknown/unknown ; No name ; NoExt");
 }
 
 TEST_F(MimeTypeEditorTest, UpAndDownFollowTheSelection) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "plugin_page.h"
+#include "settings_fixture.h"
 
 namespace settings_ui_test {
 namespace {
@@ -89,6 +90,55 @@ TEST(LogoWindowCommands, ContextMenuOffersTheTwoCommandsAndGoesAway) {
   Os2PressEscape(menu);
   EXPECT_FALSE(WinIsWindow(NULLHANDLE, menu)) << "the menu window is destroyed when it ends";
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), embed.Window()) << "the focus comes back";
+}
+
+}  // namespace
+}  // namespace settings_ui_test
+
+namespace settings_ui_test {
+namespace {
+
+using Step = Os2DialogStep;
+
+// The settings dialogs of the page's windows would each edit their own copy of the plug-in
+// list, and the one confirmed last would undo the other: a second opening brings the open
+// dialog to the front instead, by the button and by the menu alike.
+TEST(SettingsDialogOpening, ASecondWindowBringsTheOpenDialogForward) {
+  const Command commands[] = {Command::kSettingsButton, Command::kAboutMenu};
+  for (Command second : commands) {
+    SCOPED_TRACE(second == Command::kSettingsButton ? "button" : "menu");
+    QuorvexLibrary library;
+    PageWindow page;
+    Embed first(library, page.Handle(), 200, 40);
+    Embed other(library, page.Handle(), 200, 40, {{"OUTSIDEABOUT", "TRUE"}});
+    HWND opened = NULLHANDLE, looked = NULLHANDLE, top = NULLHANDLE;
+    int dialogs = 0;
+    ASSERT_TRUE(RunSettings(
+        first, Command::kSettingsButton,
+        {Step::Do("open from the other window",
+                  [&](HWND dialog) {
+                    opened = dialog;
+                    WinSetWindowPos(page.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+                    if (second == Command::kSettingsButton) {
+                      Os2Click(WinWindowFromID(other.Window(), 100));
+                    } else {
+                      Os2ContextMenu(other.Window(), 20, 20);
+                      Os2ChooseMenuItem(OpenPopupMenu(), 101);
+                    }
+                  }),
+         Step::Do("look",
+                  [&](HWND dialog) {
+                    looked = dialog;
+                    top = WinQueryWindow(HWND_DESKTOP, QW_TOP);
+                    for (HWND w = top; w != NULLHANDLE; w = WinQueryWindow(w, QW_NEXT))
+                      if (WinQueryWindowUShort(w, QWS_ID) == 2000 && WinIsWindowVisible(w))
+                        ++dialogs;
+                  }),
+         Step::Click(DID_CANCEL)}));
+    EXPECT_EQ(looked, opened) << "no second dialog";
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(top, opened) << "the open dialog came to the front";
+  }
 }
 
 }  // namespace

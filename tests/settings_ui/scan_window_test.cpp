@@ -178,3 +178,36 @@ TEST(ScanWindow, ThePaneHoldsALargeScanWhole) {
 
 }  // namespace
 }  // namespace quorvex
+
+namespace quorvex {
+namespace {
+
+// More lines than the pane shows: as they arrive it scrolls, so the result line is in view.
+TEST(ScanWindow, ThePaneFollowsTheLastLine) {
+  testing_support::TempDir plugins;
+  for (int i = 0; i < 12; ++i)
+    std::filesystem::copy_file(Sample("WPSTREAM.DLL"),
+                               plugins.File("WPSTREAM" + std::to_string(100 + i) + ".DLL"));
+  ScanSetting setting;
+  setting.configuration.Dir = plugins.Path();
+  PluginList found;
+  SettingsContext context = setting.Context();
+  ScanWindow window(nullptr, OwnModuleHandle(), found, context);
+  std::string output;
+  LONG first = 0;
+  RunScan(window, {Step::Click(kScan),
+                   Step::Do("look",
+                            [&](HWND dialog) {
+                              HWND pane = WinWindowFromID(dialog, kOutput);
+                              output = Text(pane);
+                              first =
+                                  LONGFROMMR(WinSendMsg(pane, MLM_QUERYFIRSTCHAR, MPVOID, MPVOID));
+                            }),
+                   Step::Click(DID_CANCEL)});
+  ASSERT_GT(first, 0) << "the pane scrolled";
+  ASSERT_LT(size_t(first), output.size());
+  EXPECT_TRUE(output.substr(size_t(first)).ends_with("12 plug-ins found"));
+}
+
+}  // namespace
+}  // namespace quorvex

@@ -240,6 +240,74 @@ TEST(SettingsDialogSize, TheConfiguredSizeServesOnceThenTheSizeTheDialogWasClose
   EXPECT_EQ(secondNotebook.cy - firstNotebook.cy, 30);
 }
 
+// Sizes from SETTINGSW/SETTINGSH or from QUORVEX.REG are held between the dialog's smallest
+// size and the screen; the dialog is centred over its owner at that size and lies wholly on the
+// screen, and "~Ok" stores the size it had.
+TEST(SettingsDialogSize, AbsurdSizesAreClampedAndTheDialogStaysOnTheScreen) {
+  const LONG screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  const LONG screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  SWP smallest{};
+  {
+    QuorvexLibrary library(kPluginDirectoryCfg);
+    PluginDirectory plugins(library, kThree);
+    PageWindow page;
+    Embed embed(library, page.Handle(), 200, 40);
+    ASSERT_TRUE(RunSettings(embed, Command::kSettingsButton,
+                            {Look([&](HWND dialog) {
+                               Os2ResizeFrame(dialog, 1, 1);
+                               smallest = Place(dialog);
+                             }),
+                             Step::Click(DID_CANCEL)}));
+  }
+  struct Case {
+    const char* name;
+    const char* configured;  // SETTINGSW/SETTINGSH lines, or null for the stored size
+    int32_t storedWidth, storedHeight;
+    LONG width, height;  // expected; 0: the smallest, -1: the screen's
+  } cases[] = {
+      {"configured 0 x 0", "SETTINGSW=0\r\nSETTINGSH=0\r\n", -1, -1, 0, 0},
+      {"configured 100000 x 100000", "SETTINGSW=100000\r\nSETTINGSH=100000\r\n", -1, -1, -1, -1},
+      {"configured -5 x 300", "SETTINGSW=-5\r\nSETTINGSH=300\r\n", -1, -1, 0, 300},
+      {"stored 2 x 2", nullptr, 2, 2, 0, 0},
+      {"stored 100000 x 250", nullptr, 100000, 250, -1, 250},
+      {"stored 430 x 320", nullptr, 430, 320, 430, 320},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string cfg = std::string(kPluginDirectoryCfg) + (c.configured ? c.configured : "");
+    QuorvexLibrary library(cfg.c_str());
+    PluginDirectory plugins(library, kThree, {1, 0, c.storedWidth, c.storedHeight});
+    PageWindow page;
+    Embed embed(library, page.Handle(), 200, 40);
+    SWP shown{}, owner{};
+    POINTL ownerOrigin{0, 0};
+    ASSERT_TRUE(RunSettings(embed, Command::kSettingsButton,
+                            {Look([&](HWND dialog) {
+                               shown = Place(dialog);
+                               HWND ownerWindow = WinQueryWindow(dialog, QW_OWNER);
+                               owner = Place(ownerWindow);
+                               WinMapWindowPoints(ownerWindow, HWND_DESKTOP, &ownerOrigin, 1);
+                             }),
+                             Step::Click(DID_OK)}));
+    LONG width = c.width == 0 ? smallest.cx : c.width == -1 ? screenWidth : c.width;
+    LONG height = c.height == 0 ? smallest.cy : c.height == -1 ? screenHeight : c.height;
+    EXPECT_EQ(shown.cx, width);
+    EXPECT_EQ(shown.cy, height);
+    EXPECT_GE(shown.x, 0);
+    EXPECT_GE(shown.y, 0);
+    EXPECT_LE(shown.x + shown.cx, screenWidth);
+    EXPECT_LE(shown.y + shown.cy, screenHeight) << "the title bar is on the screen";
+    EXPECT_EQ(shown.x, std::clamp(ownerOrigin.x + (owner.cx - shown.cx) / 2, LONG(0),
+                                  screenWidth - shown.cx));
+    EXPECT_EQ(shown.y, std::clamp(ownerOrigin.y + (owner.cy - shown.cy) / 2, LONG(0),
+                                  screenHeight - shown.cy));
+    LoaderSettings stored;
+    plugins.Registered(&stored);
+    EXPECT_EQ(stored.SettingsW, width);
+    EXPECT_EQ(stored.SettingsH, height);
+  }
+}
+
 // "~Scan..." replaces the working list as a whole when its window is confirmed, and leaves it
 // alone otherwise.
 TEST(PluginsPage, AConfirmedScanReplacesTheWholeList) {
@@ -333,6 +401,38 @@ TEST(PluginsPage, ButtonStatesFollowEveryAction) {
   steps.push_back(Step::Click(DID_OK));
   ASSERT_TRUE(RunSettings(embed, Command::kSettingsButton, std::move(steps)));
   EXPECT_TRUE(plugins.Registered().empty());
+}
+
+}  // namespace
+}  // namespace settings_ui_test
+
+namespace settings_ui_test {
+namespace {
+
+// More plug-ins than the list shows: the one selected last is scrolled into view.
+TEST(PluginsPage, TheSelectedPluginIsScrolledIntoView) {
+  QuorvexLibrary library(kPluginDirectoryCfg);
+  std::vector<Plugin> many;
+  for (int i = 0; i < 14; ++i)
+    many.push_back({"Plugin " + std::to_string(i), "application/x-p" + std::to_string(i),
+                    "C:\\WP" + std::to_string(i) + ".DLL"});
+  PluginDirectory plugins(library, many);
+  PageWindow page;
+  Embed embed(library, page.Handle(), 200, 40);
+  LONG topAtStart = -1, topAtEnd = -1;
+  ASSERT_TRUE(RunSettings(
+      embed, Command::kSettingsButton,
+      {Step::Do("select the last",
+                [&](HWND dialog) {
+                  HWND list = PageControl(dialog, kList);
+                  topAtStart = SHORT(SHORT1FROMMR(WinSendMsg(list, LM_QUERYTOPINDEX, 0, 0)));
+                  Os2Select(list, 13);
+                  topAtEnd = SHORT(SHORT1FROMMR(WinSendMsg(list, LM_QUERYTOPINDEX, 0, 0)));
+                }),
+       Step::Click(DID_CANCEL)}));
+  EXPECT_EQ(topAtStart, 0);
+  EXPECT_GT(topAtEnd, 0);
+  EXPECT_LE(topAtEnd, 13);
 }
 
 }  // namespace

@@ -78,20 +78,25 @@ inline HWND OpenPopupMenu() {
 
 enum class Command { kSettingsButton, kSettingsMenu, kAboutMenu };
 
-// Runs the script on the dialog that the command opens; true when every step was played.
-inline bool RunSettings(const Embed& embed, Command command, std::vector<Os2DialogStep> steps) {
+// Runs the script on the dialog that the command given to the plug-in window opens; true when
+// every step was played.
+inline bool RunSettings(HWND window, Command command, std::vector<Os2DialogStep> steps) {
   Os2SetDialogScript(std::move(steps));
   testing::internal::CaptureStderr();
   if (command == Command::kSettingsButton) {
-    Os2Click(WinWindowFromID(embed.Window(), 100));
+    Os2Click(WinWindowFromID(window, 100));
   } else {
-    Os2ContextMenu(embed.Window(), 20, 20);
+    Os2ContextMenu(window, 20, 20);
     Os2ChooseMenuItem(OpenPopupMenu(), command == Command::kAboutMenu ? 101 : 100);
   }
   testing::internal::GetCapturedStderr();
   std::vector<std::string> left = Os2RemainingSteps();
   for (const std::string& step : left) ADD_FAILURE() << "step not played: " << step;
   return left.empty();
+}
+
+inline bool RunSettings(const Embed& embed, Command command, std::vector<Os2DialogStep> steps) {
+  return RunSettings(embed.Window(), command, std::move(steps));
 }
 
 }  // namespace settings_ui_test

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/test_support.h"
 #include "registration_file.h"
 #include "registry/scan_test_support.h"
 #include "support/temp_dir.h"
@@ -127,12 +128,51 @@ TEST_F(DravinelTest, TheDirectoryWithAndWithoutItsTrailingSeparator) {
     ASSERT_GT(lines.size(), 4u) << directory;
     EXPECT_EQ(lines[3], "Quorvex directory=" + directory);
     Lines after(lines.begin() + 4, lines.end());
-    bool host = directory.front() == '/';
-    std::string audio = host ? Host("WIN32/WPAUDIO.DLL") : Os2("WIN32\\WPAUDIO.DLL");
-    std::string win32 = host ? Host("WIN32") : Os2("WIN32");
+    // A host path is probed and stored in the OS/2 form Quorvex names files in.
+    std::string audio = Os2("WIN32\\WPAUDIO.DLL");
+    std::string win32 = Os2("WIN32");
     EXPECT_EQ(after, (Lines{"Scaning " + win32, "", audio + " is a plug-in", audio + " done.", "",
                             "1 plug-ins found", "Updating QUORVEX.REG", "Done."}))
         << directory;
+  }
+}
+
+// Whatever directory Dravinel was given, QUORVEX.REG holds full OS/2 paths, so that Quorvex finds
+// the modules from its own working directory and names them as it names its own file.
+TEST_F(DravinelTest, StoredPathsAreFullOs2PathsWhateverTheArgument) {
+  Configure("DIR=WIN32\r\n");
+  CopyModule("WPSTREAM.DLL", Host("WIN32/WPAUDIO.DLL"));
+  const std::string root = plugins.Path();
+  struct Case {
+    const char* name;
+    const char* drives;  // OS2_DRIVES, or null
+    std::string workingDirectory;
+    std::string argument;
+    std::string stored;
+  } cases[] = {
+      {"relative", nullptr, root, "PLUGINS", Os2("WIN32\\WPAUDIO.DLL")},
+      {"relative with dots", nullptr, root + "/PLUGINS/WIN32", "../../PLUGINS/",
+       Os2("WIN32\\WPAUDIO.DLL")},
+      {"the working directory", nullptr, root + "/PLUGINS", ".", Os2("WIN32\\WPAUDIO.DLL")},
+      {"relative on a mapped drive", "C:=/;D:=ROOT", root, "PLUGINS",
+       "D:\\PLUGINS\\WIN32\\WPAUDIO.DLL"},
+      {"host path on a mapped drive", "C:=/;D:=ROOT", "/", root + "/PLUGINS",
+       "D:\\PLUGINS\\WIN32\\WPAUDIO.DLL"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string drives = c.drives ? c.drives : "";
+    if (size_t at = drives.find("ROOT"); at != std::string::npos) drives.replace(at, 4, root);
+    quorvex_test::ScopedEnvironment environment("OS2_DRIVES", c.drives ? drives.c_str() : nullptr);
+    quorvex_test::ScopedWorkingDirectory working(c.workingDirectory);
+    ASSERT_TRUE(working.ok());
+    Lines lines = RunOn(c.argument);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Done.");
+    PluginList list;
+    ASSERT_TRUE(ReadRegistration(Host("WIN32/QUORVEX.REG"), list, nullptr));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->ModulePath(), c.stored);
   }
 }
 

@@ -131,6 +131,30 @@ TEST_F(HostPathTest, LinksAreComponentsLikeAnyOther) {
   }
 }
 
+// A link is followed to its end, in OS/2 form where the end lies on a drive; a name that is no
+// link stays as written.
+TEST_F(HostPathTest, LinkTargetsAreFollowedToTheirEnd) {
+  ASSERT_EQ(symlink("Dir/File.TXT", T("c/ToFile").c_str()), 0);
+  ASSERT_EQ(symlink("ToFile", T("c/ToLink").c_str()), 0);
+  ASSERT_EQ(symlink("../New.REG", T("c/Dir/Sub/ToNew").c_str()), 0);
+  ASSERT_EQ(symlink(T("d/X/Y.REG").c_str(), T("c/ToOtherDrive").c_str()), 0);
+  ASSERT_EQ(symlink(T("outside/O.REG").c_str(), T("c/ToOutside").c_str()), 0);
+  ASSERT_EQ(symlink("Loop", T("c/Loop").c_str()), 0);
+  const struct {
+    const char* name;
+    std::string target;
+  } cases[] = {
+      {"C:\\ToFile", "C:\\Dir\\File.TXT"},       {"C:\\tolink", "C:\\Dir\\File.TXT"},
+      {"C:\\Dir\\Sub\\ToNew", "C:\\Dir\\New.REG"},  // to a file not there yet
+      {"C:\\ToOtherDrive", "D:\\X\\Y.REG"},      {"C:\\ToOutside", T("outside/O.REG")},
+      {"C:\\Dir\\File.TXT", "C:\\Dir\\File.TXT"}, {"c:\\dir\\file.txt", "c:\\dir\\file.txt"},
+      {"C:\\Missing.REG", "C:\\Missing.REG"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Os2LinkTarget(c.name), c.target) << c.name;
+  // A loop of links ends without an answer of its own.
+  EXPECT_FALSE(Os2LinkTarget("C:\\Loop").empty());
+}
+
 TEST_F(HostPathTest, UnmappedDrivesGiveInvalidDrive) {
   EXPECT_EQ(FullName("Q:\\X"), "error " + std::to_string(ERROR_INVALID_DRIVE));
   char buffer[CCHMAXPATH];

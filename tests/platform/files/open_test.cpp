@@ -1,6 +1,8 @@
 // DosOpen: open actions with their results, access modes, share modes, and the failures OS/2
 // reports for missing files and directories, read-only files and directories opened as files.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -298,6 +300,74 @@ TEST_P(ShareModeTest, SecondOpenAgreesWithTheFirst) {
   }
 }
 
+// Holds a file open in a child process, as another program would, until destroyed.
+class OpenInAnotherProcess {
+ public:
+  OpenInAnotherProcess(const std::string& path, ULONG flags, ULONG mode) {
+    int ready[2], release[2];
+    if (pipe(ready) != 0 || pipe(release) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      close(ready[0]);
+      close(release[1]);
+      OpenResult opened = Open(path, flags, mode);
+      char answer = opened.rc == NO_ERROR ? 'y' : 'n';
+      (void)!write(ready[1], &answer, 1);
+      char ignored;
+      (void)!read(release[0], &ignored, 1);
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    release_ = release[1];
+    char answer = 'n';
+    opened_ = read(ready[0], &answer, 1) == 1 && answer == 'y';
+    close(ready[0]);
+  }
+  ~OpenInAnotherProcess() {
+    if (release_ >= 0) close(release_);
+    if (child_ > 0) waitpid(child_, nullptr, 0);
+  }
+  OpenInAnotherProcess(const OpenInAnotherProcess&) = delete;
+  OpenInAnotherProcess& operator=(const OpenInAnotherProcess&) = delete;
+
+  bool opened() const { return opened_; }
+
+ private:
+  pid_t child_ = -1;
+  int release_ = -1;
+  bool opened_ = false;
+};
+
+// Two programs share a file by the same rules as two handles of one program, but for one
+// exception kept for the speed of directory scans: a handle that only reads and denies nothing
+// is not seen by another program's open that denies reading.
+TEST_P(ShareModeTest, SecondOpenInAnotherProcessAgreesWithTheFirst) {
+  ShareCase c = GetParam();
+  if (c.firstMode == (OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE)) c.secondOpens = true;
+  TemporaryDirectory directory;
+  std::string path = directory / "SHARED.DAT";
+  WriteFile(path, "shared");
+  {
+    OpenInAnotherProcess first(path, kOpenExisting, c.firstMode);
+    ASSERT_TRUE(first.opened());
+    OpenResult second = Open(directory / "shared.dat", kOpenExisting, c.secondMode);
+    if (c.secondOpens) {
+      EXPECT_EQ(second.rc, APIRET(NO_ERROR));
+      if (second.rc == NO_ERROR) {
+        EXPECT_EQ(DosClose(second.handle), APIRET(NO_ERROR));
+      }
+    } else {
+      EXPECT_EQ(second.rc, APIRET(ERROR_SHARING_VIOLATION));
+    }
+  }
+  OpenResult again = Open(path, kOpenExisting, c.secondMode);
+  EXPECT_EQ(again.rc, APIRET(NO_ERROR)) << "the other program has ended";
+  if (again.rc == NO_ERROR) {
+    EXPECT_EQ(DosClose(again.handle), APIRET(NO_ERROR));
+  }
+}
+
 constexpr ULONG R = OPEN_ACCESS_READONLY;
 constexpr ULONG W = OPEN_ACCESS_WRITEONLY;
 constexpr ULONG RW = OPEN_ACCESS_READWRITE;
@@ -337,4 +407,60 @@ TEST(DosOpenShareTest, ReplaceOfAFileOpenDenyWriteFailsAndKeepsTheContents) {
   EXPECT_EQ(DosClose(first.handle), APIRET(NO_ERROR));
 }
 
+TEST(DosOpenShareTest, ReplaceOfAFileAnotherProgramOpenedDenyWriteFailsAndKeepsTheContents) {
+  TemporaryDirectory directory;
+  std::string path = directory / "KEEP.DAT";
+  WriteFile(path, "contents");
+  OpenInAnotherProcess first(path, kOpenExisting, R | OPEN_SHARE_DENYWRITE);
+  ASSERT_TRUE(first.opened());
+  EXPECT_EQ(Open(path, OPEN_ACTION_REPLACE_IF_EXISTS, W | OPEN_SHARE_DENYNONE).rc,
+            APIRET(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(ReadFile(path), "contents");
+}
+
 }  // namespace
+
+// --- Pipes and devices ----------------------------------------------------------------------
+
+// Opening a pipe never waits for its other end: for reading it opens at once, for writing without
+// a reader it fails at once; once open, DosQueryHType tells a pipe and a device from a file.
+TEST(DosOpenSpecialFileTest, PipesOpenWithoutWaitingAndTellTheirType) {
+  TemporaryDirectory directory;
+  const std::string file = directory / "FILE.DAT";
+  WriteFile(file, "contents");
+  const std::string pipe = directory / "PIPE";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    std::string path;
+    ULONG flags;
+    ULONG mode;
+    bool opens;
+    ULONG type;  // when it opens
+  };
+  const Case cases[] = {
+      {"file", file, kOpenExisting, kReadDenyNone, true, HANDTYPE_FILE},
+      {"pipe for reading, no writer", pipe, kOpenExisting, kReadDenyNone, true, HANDTYPE_PIPE},
+      {"pipe for writing, no reader", pipe, kOpenExisting, kWriteDenyNone, false, 0},
+      {"pipe replaced, no reader", pipe, OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+       kWriteDenyNone, false, 0},
+      {"device", "/dev/null", kOpenExisting, kReadDenyNone, true, HANDTYPE_DEVICE},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    OpenResult opened = Open(test.path, test.flags, test.mode);
+    if (!test.opens) {
+      EXPECT_NE(opened.rc, APIRET(NO_ERROR));
+      continue;
+    }
+    ASSERT_EQ(opened.rc, APIRET(NO_ERROR));
+    ULONG type = 0xFFFF;
+    ULONG attributes = 0xFFFF;
+    EXPECT_EQ(DosQueryHType(opened.handle, &type, &attributes), APIRET(NO_ERROR));
+    EXPECT_EQ(type & HANDTYPE_MASK, test.type);
+    EXPECT_EQ(DosClose(opened.handle), APIRET(NO_ERROR));
+  }
+  ULONG type = 0;
+  ULONG attributes = 0;
+  EXPECT_EQ(DosQueryHType(0xDEAD, &type, &attributes), APIRET(ERROR_INVALID_HANDLE));
+}

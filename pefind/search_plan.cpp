@@ -1,12 +1,11 @@
-#include "subdirectory_walk.h"
+#include "search_plan.h"
 
-#include <algorithm>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "directory_location.h"
-#include "directory_scan.h"
 #include "file_search.h"
 #include "os2/doscalls.h"
 #include "search_path.h"
@@ -58,44 +57,44 @@ Level Enter(std::string directory, std::optional<std::string> location) {
   return level;
 }
 
-// A directory whose location cannot be told could not be searched either; one already on the
-// path would lead the walk round in a circle.
-bool MayEnter(const std::vector<Level>& path, const std::optional<std::string>& location) {
-  return location && std::none_of(path.begin(), path.end(), [&location](const Level& level) {
-           return level.location == location;
-         });
-}
-
 }  // namespace
 
-void WalkSubdirectories(const std::string& pattern, FoundCount& count,
-                        lxinspect::ReportSink& sink) {
+SearchPlan PlanSearch(const std::string& pattern, bool subdirectories) {
   const std::size_t namePosition = lxinspect::NamePosition(pattern);
-  const std::string filePart = pattern.substr(namePosition);
-  // A bare pattern is walked from the current directory, with full paths. When the current
-  // directory lies on no drive, the walk goes on relative to it.
-  const std::string start =
-      namePosition != 0 ? pattern.substr(0, namePosition) : CurrentDirectoryPart().value_or("");
-  const char separator = SeparatorFor(start);
-
-  std::vector<Level> path;
-  path.push_back(Enter(start, DirectoryLocation(start)));
-  while (!path.empty()) {
-    Level& level = path.back();
-    if (level.next == level.subdirectories.size()) {
-      // Its sub-directories are done; its own files follow, except for the start directory's.
-      const std::string finished = std::move(level.directory);
-      path.pop_back();
-      if (!path.empty()) ScanDirectory(finished + filePart, count, sink);
-      continue;
+  SearchPlan plan;
+  plan.filePart = pattern.substr(namePosition);
+  const std::string ownPart = pattern.substr(0, namePosition);
+  std::optional<std::string> ownLocation = DirectoryLocation(ownPart);
+  if (subdirectories) {
+    // A bare pattern is walked from the current directory, with full paths. When the current
+    // directory lies on no drive, the walk goes on relative to it.
+    const std::string start = namePosition != 0 ? ownPart : CurrentDirectoryPart().value_or("");
+    const char separator = SeparatorFor(start);
+    // The directories reached so far: a directory link to one of them leads nowhere new.
+    std::unordered_set<std::string> reached;
+    if (ownLocation) reached.insert(*ownLocation);
+    std::vector<Level> path;
+    path.push_back(Enter(start, ownLocation));
+    while (!path.empty()) {
+      Level& level = path.back();
+      if (level.next == level.subdirectories.size()) {
+        // Its sub-directories are done; the directory itself follows, except for the start.
+        SearchPlan::Directory finished{std::move(level.directory), std::move(level.location)};
+        path.pop_back();
+        if (!path.empty()) plan.directories.push_back(std::move(finished));
+        continue;
+      }
+      std::string directory = level.directory + level.subdirectories[level.next++] + separator;
+      // Every pattern below this directory is longer still.
+      if (!FitsPathLimit(directory + plan.filePart)) continue;
+      std::optional<std::string> location = DirectoryLocation(directory);
+      // A directory whose location cannot be told could not be searched either.
+      if (!location || !reached.insert(*location).second) continue;
+      path.push_back(Enter(std::move(directory), std::move(location)));
     }
-    std::string directory = level.directory + level.subdirectories[level.next++] + separator;
-    // Every pattern below this directory is longer still.
-    if (!FitsPathLimit(directory + filePart)) continue;
-    std::optional<std::string> location = DirectoryLocation(directory);
-    if (!MayEnter(path, location)) continue;
-    path.push_back(Enter(std::move(directory), std::move(location)));
   }
+  plan.directories.push_back({ownPart, std::move(ownLocation)});
+  return plan;
 }
 
 }  // namespace pefind

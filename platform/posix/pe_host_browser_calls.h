@@ -1,0 +1,13 @@
+// The calls a hosted module makes into the browser, served in the loading process.
+#pragma once
+
+#include "pe_host_objects.h"
+#include "qvhost/wire.h"
+
+namespace os2host {
+
+// Serves one call the module made into the browser: the answer to send back. The frame came from
+// another process: every field is checked before it is used.
+qvwire::Writer ServeBrowserCall(HostedObjects& host, qvwire::Reader& call);
+
+}  // namespace os2host

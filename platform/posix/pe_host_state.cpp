@@ -1,0 +1,180 @@
+// Starting a module's host under Wine, the exchange of calls with it, and its end.
+#include "pe_host_state.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "os2/os2ext.h"
+#include "pe_host_browser_calls.h"
+#include "pe_host_slots.h"
+#include "wine_prefix.h"
+
+namespace os2host {
+namespace {
+
+// A host that was asked to end and does not is killed after this long.
+constexpr std::chrono::seconds kEndLimit{2};
+
+// QVHOST.EXE lies beside the platform library.
+std::string HostProgramPath() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&HostProgramPath), &info) == 0 || info.dli_fname == nullptr)
+    return "QVHOST.EXE";
+  std::string library = info.dli_fname;
+  size_t slash = library.rfind('/');
+  return (slash == std::string::npos ? std::string(".") : library.substr(0, slash)) + "/QVHOST.EXE";
+}
+
+// Wine shows the host's file system as drive Z:.
+std::string Win32PathOf(const std::string& hostPath) {
+  char* absolute = realpath(hostPath.c_str(), nullptr);
+  std::string path = absolute != nullptr ? absolute : hostPath;
+  std::free(absolute);
+  for (char& character : path) {
+    if (character == '/') character = '\\';
+  }
+  return "Z:" + path;
+}
+
+struct Pipe {
+  int read = -1;
+  int write = -1;
+  bool Open() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return false;
+    read = ends[0];
+    write = ends[1];
+    return true;
+  }
+};
+
+}  // namespace
+
+PeHost::PeHost(std::string modulePath) : modulePath_(std::move(modulePath)) {}
+
+PeHost::~PeHost() {
+  ReleaseSlot(*this);
+  End();
+}
+
+Deadline PeHost::NextDeadline() const {
+  return std::chrono::steady_clock::now() + HostedModuleTimeLimit();
+}
+
+void PeHost::Fail(ULONG exception, const std::string& reason) {
+  if (!reason.empty())
+    std::fprintf(stderr, "Win32 host of %s: %s\n", modulePath_.c_str(), reason.c_str());
+  fault_ = exception;
+  link_.reset();
+  process_.Kill();
+}
+
+void PeHost::FailOn(LinkStatus status) {
+  switch (status) {
+    case LinkStatus::kTimedOut:
+      return Fail(XCPT_PROCESS_TERMINATE,
+                  "no answer within " + std::to_string(HostedModuleTimeLimit().count()) + " ms");
+    case LinkStatus::kBroken:
+      return Fail(XCPT_PROCESS_TERMINATE, "the host sent a malformed frame");
+    default:
+      return Fail(XCPT_PROCESS_TERMINATE, "the host ended");
+  }
+}
+
+bool PeHost::Start() {
+  WineSetup wine = PrepareWine();
+  if (!wine.error.empty()) {
+    Fail(XCPT_PROCESS_TERMINATE, "cannot start Wine: " + wine.error);
+    return false;
+  }
+  Pipe toHost;
+  Pipe fromHost;
+  if (!toHost.Open() || !fromHost.Open()) {
+    for (int end : {toHost.read, toHost.write, fromHost.read, fromHost.write}) {
+      if (end >= 0) close(end);
+    }
+    Fail(XCPT_PROCESS_TERMINATE, "cannot make the pipes to the host");
+    return false;
+  }
+  std::vector<std::string> command{wine.wine, HostProgramPath(), Win32PathOf(modulePath_)};
+  process_ = ChildProcess::Start(command, EnvironmentWith(WineVariables(wine.prefix)), toHost.read,
+                                 fromHost.write, false);
+  close(toHost.read);
+  close(fromHost.write);
+  link_.emplace(toHost.write, fromHost.read, process_.endedDescriptor());
+  if (!process_.running()) {
+    Fail(XCPT_PROCESS_TERMINATE, "cannot start " + wine.wine);
+    return false;
+  }
+  std::vector<std::uint8_t> body;
+  if (LinkStatus status = link_->Receive(body, NextDeadline()); status != LinkStatus::kOk) {
+    FailOn(status);
+    return false;
+  }
+  qvwire::Reader ready(body);
+  if (ready.kind() == qvwire::Kind::kFault) {
+    Fail(ready.U32(), "");
+    return false;
+  }
+  std::uint32_t loadError = ready.U32();
+  if (ready.kind() != qvwire::Kind::kReturn || ready.call() != qvwire::Call::kReady ||
+      !ready.intact() || loadError != 0) {
+    Fail(XCPT_PROCESS_TERMINATE,
+         "Wine cannot load the module (Win32 error " + std::to_string(loadError) + ")");
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::vector<std::uint8_t>> PeHost::Call(qvwire::Writer& call) {
+  if (!enterable()) return std::nullopt;
+  if (!link_ && !Start()) return std::nullopt;
+  if (LinkStatus status = link_->Send(call.Bytes(), NextDeadline()); status != LinkStatus::kOk) {
+    FailOn(status);
+    return std::nullopt;
+  }
+  for (;;) {
+    std::vector<std::uint8_t> body;
+    if (LinkStatus status = link_->Receive(body, NextDeadline()); status != LinkStatus::kOk) {
+      FailOn(status);
+      return std::nullopt;
+    }
+    qvwire::Reader frame(body);
+    switch (frame.kind()) {
+      case qvwire::Kind::kReturn:
+        return body;
+      case qvwire::Kind::kFault:
+        Fail(frame.U32(), "");
+        return std::nullopt;
+      case qvwire::Kind::kCall: {
+        qvwire::Writer answer = ServeBrowserCall(objects_, frame);
+        // The browser's call may have led to a call into the module that failed.
+        if (!enterable()) return std::nullopt;
+        if (LinkStatus status = link_->Send(answer.Bytes(), NextDeadline());
+            status != LinkStatus::kOk) {
+          FailOn(status);
+          return std::nullopt;
+        }
+        break;
+      }
+      default:
+        FailOn(LinkStatus::kBroken);
+        return std::nullopt;
+    }
+  }
+}
+
+void PeHost::End() {
+  ended_ = true;
+  if (link_) link_->CloseToHost();
+  process_.WaitOrKill(kEndLimit);
+  link_.reset();
+}
+
+}  // namespace os2host

@@ -1,0 +1,62 @@
+// The host of one PE module as the loading process keeps it: the Wine process and its link, the
+// ids that stand for the browser's instances and streams, and the browser's function table.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "npapi/npapi.h"
+#include "pe_host_channel.h"
+#include "pe_host_objects.h"
+#include "qvhost/wire.h"
+
+namespace os2host {
+
+class PeHost {
+ public:
+  explicit PeHost(std::string modulePath);
+  ~PeHost();
+  PeHost(const PeHost&) = delete;
+  PeHost& operator=(const PeHost&) = delete;
+
+  const std::string& modulePath() const { return modulePath_; }
+
+  // Sends a call into the module, starting the host first if it is not running, and serves the
+  // browser calls the module makes before it answers. The answer's body; nothing when the host
+  // failed, which is the module's fault (fault() tells its exception number), or when the module
+  // may not be entered any more.
+  std::optional<std::vector<std::uint8_t>> Call(qvwire::Writer& call);
+
+  // The exception number of the module's fault; 0 while it has none.
+  ULONG fault() const { return fault_; }
+  // A module that faulted or whose host was ended is never entered again.
+  bool enterable() const { return fault_ == 0 && !ended_; }
+
+  // Ends the host process: it sees its link close and ends; one that does not is killed.
+  void End();
+
+  // The ids and the browser table of the module's calls.
+  HostedObjects& objects() { return objects_; }
+
+ private:
+  bool Start();
+  // Records the module's fault and ends its host at once.
+  void Fail(ULONG exception, const std::string& reason);
+  void FailOn(LinkStatus status);
+  Deadline NextDeadline() const;
+
+  std::string modulePath_;
+  ChildProcess process_;
+  std::optional<HostLink> link_;
+  ULONG fault_ = 0;
+  bool ended_ = false;
+  HostedObjects objects_;
+};
+
+// How long a host may take to answer a call, settable by the caller of the platform.
+std::chrono::milliseconds HostedModuleTimeLimit();
+
+}  // namespace os2host

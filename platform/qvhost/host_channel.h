@@ -1,0 +1,24 @@
+// The host's side of its link to the process that loaded the module: frames over the host's
+// standard input and output. A broken link ends the host: nobody is left to serve.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "qvhost/wire.h"
+
+namespace qvhost {
+
+// Takes standard input and output for the link, and points the standard output that the module
+// will see at standard error, so that nothing the module prints can break a frame.
+void OpenChannel();
+
+void SendFrame(qvwire::Writer& frame);
+
+// The body of the next frame.
+std::vector<std::uint8_t> ReceiveFrame();
+
+// Ends the host at once with this status.
+[[noreturn]] void EndHost(std::uint32_t status);
+
+}  // namespace qvhost

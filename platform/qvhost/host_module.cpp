@@ -1,0 +1,40 @@
+// Loading the module and catching what it leaves unhandled.
+#include "host_module.h"
+
+#include <windows.h>
+
+#include "host_channel.h"
+
+namespace qvhost {
+namespace {
+
+HMODULE g_module = nullptr;
+
+LONG WINAPI ReportFault(EXCEPTION_POINTERS* exception) {
+  std::uint32_t code = exception != nullptr && exception->ExceptionRecord != nullptr
+                           ? exception->ExceptionRecord->ExceptionCode
+                           : EXCEPTION_ACCESS_VIOLATION;
+  qvwire::Writer fault(qvwire::Kind::kFault, qvwire::Call::kReady);
+  fault.U32(code);
+  SendFrame(fault);
+  EndHost(code);
+}
+
+}  // namespace
+
+std::uint32_t LoadHostedModule(const wchar_t* path) {
+  g_module = LoadLibraryW(path);
+  return g_module != nullptr ? 0 : static_cast<std::uint32_t>(GetLastError());
+}
+
+void* HostedModuleExport(const char* name) {
+  if (g_module == nullptr) return nullptr;
+  return reinterpret_cast<void*>(GetProcAddress(g_module, name));
+}
+
+void ReportUnhandledExceptions() {
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+  SetUnhandledExceptionFilter(ReportFault);
+}
+
+}  // namespace qvhost
