@@ -88,7 +88,7 @@ TEST(PluginScannerTest, EachProbeReportsItsSteps) {
        false, 0},
       {"fault while loaded", "WPFAULT.DLL", true,
        [](const std::string& p) { return Lines{"Exception in " + p}; }, false, 0},
-      {"Win32 PE plug-in", "WPSTRM32.DLL", true,
+      {"Win32 PE plug-in", "WPW32STR.DLL", true,
        [](const std::string& p) {
          return Lines{"", p + " is a plug-in", p + " done."};
        },

@@ -96,7 +96,7 @@ TEST_F(DravinelTest, TheExampleRunWithTwoPlugins) {
 TEST_F(DravinelTest, Win32PeModulesAreProbedFromTheirFiles) {
   const std::string fixtures = QUORVEX_FIXTURES_DIR;
   Configure("DIR=WIN32\r\n");
-  CopyModule("WPSTRM32.DLL", Host("WIN32/WPAUDIO.DLL"));
+  CopyModule("WPW32STR.DLL", Host("WIN32/WPAUDIO.DLL"));
   std::filesystem::copy_file(fixtures + "/pe/wine-npmshtml.dll", Host("WIN32/WPMSHTML.DLL"));
   std::string audio = Os2("WIN32\\WPAUDIO.DLL");
   std::string html = Os2("WIN32\\WPMSHTML.DLL");
