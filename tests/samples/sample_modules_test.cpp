@@ -36,8 +36,8 @@ TEST(SampleModules, LoadExportAndDescribeThemselves) {
       {"WPSTREAM.DLL", "application/x-quorvex-stream|text/x-quorvex-stream"},
       {"WPCALLER.DLL", "application/x-quorvex-caller"},
       // The Win32 PE forms, made by the cross compiler from the same sources.
-      {"WPW32STR.DLL", "application/x-quorvex-stream-pe|text/x-quorvex-stream-pe"},
-      {"WPW32CAL.DLL", "application/x-quorvex-caller-pe"},
+      {"WPW32STR.DLL", "application/x-quorvex-pe-stream|text/x-quorvex-pe-stream"},
+      {"WPW32CAL.DLL", "application/x-quorvex-pe-caller"},
   };
   const std::vector<std::string> folders = {"", "plugins/WIN32/"};
   for (const Case& c : cases) {

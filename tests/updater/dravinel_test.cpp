@@ -116,7 +116,7 @@ TEST_F(DravinelTest, Win32PeModulesAreProbedFromTheirFiles) {
   EXPECT_EQ(list[0]->ModulePath(), audio);
   EXPECT_EQ(list[0]->IsWin32(), 1u);
   EXPECT_EQ(list[0]->Description(DescriptionField::MIMEType),
-            "application/x-quorvex-stream-pe|text/x-quorvex-stream-pe");
+            "application/x-quorvex-pe-stream|text/x-quorvex-pe-stream");
 }
 
 TEST_F(DravinelTest, TheDirectoryWithAndWithoutItsTrailingSeparator) {
