@@ -47,12 +47,15 @@ ModuleFormat ModuleFormatOf(const std::string& hostPath) {
 
   std::optional<uint32_t> newHeader = read<uint32_t>(bytes, kNewHeaderOffsetField);
   if (!newHeader) return ModuleFormat::kUnknown;
-  std::array<uint8_t, 2> signature{};
+  std::array<uint8_t, 4> signature{};
   file.clear();
   file.seekg(std::streamoff(*newHeader));
   file.read(reinterpret_cast<char*>(signature.data()), signature.size());
-  if (!file) return ModuleFormat::kUnknown;
-  return HasSignature(Bytes(signature), 0, "LX") ? ModuleFormat::kLxModule : ModuleFormat::kUnknown;
+  size_t got = size_t(file.gcount());
+  if (got >= 2 && HasSignature(Bytes(signature), 0, "LX")) return ModuleFormat::kLxModule;
+  if (got == 4 && HasSignature(Bytes(signature), 0, "PE") && signature[2] == 0 && signature[3] == 0)
+    return ModuleFormat::kPeModule;
+  return ModuleFormat::kUnknown;
 }
 
 }  // namespace os2host

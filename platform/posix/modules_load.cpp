@@ -1,5 +1,5 @@
 // DosLoadModule and DosFreeModule: ELF shared objects through the host loader, OS/2 LX modules as
-// data, every run of a module's own code under the fault guard.
+// data, Win32 PE modules from their file, every run of a module's own code under the fault guard.
 #include <dlfcn.h>
 #include <sys/stat.h>
 
@@ -13,6 +13,7 @@
 #include "modules_format.h"
 #include "modules_host.h"
 #include "modules_table.h"
+#include "modules_win32.h"
 #include "os2/doscalls.h"
 
 namespace os2host {
@@ -153,6 +154,11 @@ LoadResult LoadFile(const std::string& hostPath) {
       record.references = 1;
       return Loaded(Modules().Insert(std::move(record)));
     }
+    case ModuleFormat::kPeModule: {
+      HMODULE handle = NULLHANDLE;
+      APIRET error = LoadWin32Module(hostPath, identity, &handle);
+      return error == NO_ERROR ? Loaded(handle) : Failed(error);
+    }
     case ModuleFormat::kUnreadable:
       return Failed(ERROR_ACCESS_DENIED);
     case ModuleFormat::kUnknown:
@@ -214,6 +220,7 @@ APIRET DosFreeModule(HMODULE hmod) {
     Modules().Remove(hmod);
     return NO_ERROR;
   }
+  if (record->kind == ModuleKind::kWin32) return FreeWin32Module(*record);
   if (record->border.initTerm && Modules().MarkTerminated(hmod)) {
     Os2InitTermRoutine initTerm = record->border.initTerm;
     if (RunGuarded([&] { initTerm(hmod, 1); }) != NO_ERROR) {

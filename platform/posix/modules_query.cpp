@@ -9,6 +9,7 @@
 #include "host_paths.h"
 #include "modules_host.h"
 #include "modules_table.h"
+#include "modules_win32.h"
 #include "os2/doscalls.h"
 
 namespace os2host {
@@ -69,6 +70,7 @@ APIRET DosQueryProcAddr(HMODULE hmod, ULONG ordinal, PCSZ pszName, PFN* ppfn) {
   if (ppfn == nullptr) return ERROR_INVALID_PARAMETER;
   std::optional<ModuleRecord> record = Modules().Find(hmod);
   if (!record) return ERROR_INVALID_HANDLE;
+  if (record->kind == ModuleKind::kWin32) return Win32Procedure(*record, ordinal, pszName, ppfn);
   if (record->border.exports != nullptr)
     return ProcedureFromExports(record->border.exports, ordinal, pszName, ppfn);
   if (pszName == nullptr || record->library == nullptr)

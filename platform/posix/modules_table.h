@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,6 +16,9 @@
 #include "os2/os2ext.h"
 
 namespace os2host {
+
+class PeImage;
+class PeHost;
 
 // The same file reached through different spellings of its path is one module.
 struct FileIdentity {
@@ -29,6 +33,7 @@ enum class ModuleKind {
   kLoaded,    // an ELF shared object opened by DosLoadModule
   kDataOnly,  // an OS/2 LX module: it has a handle and a path, no code runs
   kMapped,    // mapped by the host loader (the executable, a dependency); stays for good
+  kWin32,     // a Win32 PE DLL: its tables read from the file, its calls run by a host process
 };
 
 // The border symbols of a shared object, found in the object itself.
@@ -49,9 +54,11 @@ struct ModuleRecord {
   void* library = nullptr;  // the dlopen handle; null for data-only modules
   const link_map* linkMap = nullptr;
   ModuleBorder border;
-  ULONG references = 0;     // DosLoadModule calls not yet matched by DosFreeModule
-  uint64_t sequence = 0;    // load order
-  bool terminated = false;  // the termination call has been made
+  ULONG references = 0;                    // DosLoadModule calls not yet matched by DosFreeModule
+  uint64_t sequence = 0;                   // load order
+  bool terminated = false;                 // the termination call has been made
+  std::shared_ptr<const PeImage> peImage;  // a Win32 module's exports and version resource
+  std::shared_ptr<PeHost> peHost;          // and the process that runs its calls
 };
 
 // Module name: the file name without its extension, as OS/2 names a module.

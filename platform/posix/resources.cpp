@@ -1,12 +1,15 @@
-// Module resources, read from the table the resource compiler linked into each module.
+// Module resources, read from the table the resource compiler linked into each module, or from the
+// file of a Win32 module.
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <unordered_map>
 
 #include "modules_host.h"
 #include "os2/doscalls.h"
+#include "pe_image.h"
 
 namespace os2host {
 namespace {
@@ -16,9 +19,9 @@ namespace {
 // when its module is freed first.
 class ResourceCopies {
  public:
-  PVOID Add(const Os2ResourceEntry& entry) {
-    auto copy = std::make_unique<unsigned char[]>(std::max<ULONG>(entry.size, 1));
-    std::memcpy(copy.get(), entry.data, entry.size);
+  PVOID Add(std::span<const uint8_t> bytes) {
+    auto copy = std::make_unique<unsigned char[]>(std::max<size_t>(bytes.size(), 1));
+    if (!bytes.empty()) std::memcpy(copy.get(), bytes.data(), bytes.size());
     PVOID pointer = copy.get();
     std::lock_guard lock(mutex_);
     copies_.emplace(pointer, std::move(copy));
@@ -41,17 +44,29 @@ ResourceCopies& Copies() {
 }
 
 struct Lookup {
-  const Os2ResourceEntry* entry = nullptr;
+  std::span<const uint8_t> bytes;
+  std::shared_ptr<const PeImage> image;  // keeps a Win32 module's bytes while they are copied
   APIRET error = NO_ERROR;
 };
 
+constexpr ULONG kWin32DescriptionId = 1;
+
 Lookup FindResource(HMODULE hmod, ULONG type, ULONG id) {
   std::optional<ModuleRecord> record = ModuleOrExecutable(hmod);
-  if (!record) return {nullptr, ERROR_INVALID_HANDLE};
+  if (!record) return {{}, nullptr, ERROR_INVALID_HANDLE};
+  // A Win32 module shows its version resource as RCDATA 1, the way the Win32 compatibility layer
+  // of OS/2 presents a Win32 plug-in's description.
+  if (record->peImage != nullptr) {
+    std::span<const uint8_t> version = record->peImage->VersionResource();
+    if (type == RT_RCDATA && id == kWin32DescriptionId && !version.empty())
+      return {version, record->peImage, NO_ERROR};
+    return {{}, nullptr, ERROR_RESOURCE_NOT_FOUND};
+  }
   const Os2ResourceEntry* entry = record->border.resources;
   for (; entry != nullptr && entry->data != nullptr; ++entry)
-    if (entry->type == type && entry->id == id) return {entry, NO_ERROR};
-  return {nullptr, ERROR_RESOURCE_NOT_FOUND};
+    if (entry->type == type && entry->id == id)
+      return {{entry->data, entry->size}, nullptr, NO_ERROR};
+  return {{}, nullptr, ERROR_RESOURCE_NOT_FOUND};
 }
 
 }  // namespace
@@ -63,7 +78,7 @@ APIRET DosGetResource(HMODULE hmod, ULONG idType, ULONG idName, PPVOID ppb) {
   if (ppb == nullptr) return ERROR_INVALID_PARAMETER;
   Lookup found = FindResource(hmod, idType, idName);
   if (found.error != NO_ERROR) return found.error;
-  *ppb = Copies().Add(*found.entry);
+  *ppb = Copies().Add(found.bytes);
   return NO_ERROR;
 }
 
@@ -75,6 +90,6 @@ APIRET DosQueryResourceSize(HMODULE hmod, ULONG idType, ULONG idName, PULONG pul
   if (pulsize == nullptr) return ERROR_INVALID_PARAMETER;
   Lookup found = FindResource(hmod, idType, idName);
   if (found.error != NO_ERROR) return found.error;
-  *pulsize = found.entry->size;
+  *pulsize = ULONG(found.bytes.size());
   return NO_ERROR;
 }

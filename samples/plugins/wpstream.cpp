@@ -5,6 +5,7 @@
 #include <string>
 
 #include "os2/os2ext.h"
+#include "plugin_entry_points.h"
 #include "plugin_support.h"
 
 namespace {
@@ -117,6 +118,8 @@ void StreamAsFile(NPP instance, NPStream*, const char* fileName) {
   browser.Status(instance, report.c_str());
 }
 
+}  // namespace
+
 NPError NP_GetEntryPoints(NPPluginFuncs* functions) {
   if (functions == nullptr || functions->size < sizeof(NPPluginFuncs))
     return NPERR_INVALID_FUNCTABLE_ERROR;
@@ -139,8 +142,6 @@ NPError NP_Shutdown() {
   browser.Forget();
   return NPERR_NO_ERROR;
 }
-
-}  // namespace
 
 OS2_MODULE_EXPORTS({1, "NP_GetEntryPoints", OS2_PFN(NP_GetEntryPoints)},
                    {2, "NP_Initialize", OS2_PFN(NP_Initialize)},

@@ -167,7 +167,7 @@ TEST(ScriptRun, AFailureNamesItsLineAndEndsTheScript) {
       {"open 2\n", 1, ":1: instance 2 has no Settings button"},
       {"open 7\n", 1, ":1: there is no instance 7 on the page"},
       {"press Ok\n", 1, ":1: no dialog is open"},
-      {"open 1\nselect 100 #1\npress Down\n", 1, ":3: the button \"Down\" is disabled"},
+      {"open 1\nselect 100 #3\npress Down\n", 1, ":3: the button \"Down\" is disabled"},
       {"\nopen 1\nwink\n", 2, ":3: unknown command \"wink\""},
   };
   for (const Case& c : cases) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,11 @@ TEST(PluginScannerTest, EachProbeReportsItsSteps) {
       // ERROR_INIT_ROUTINE_FAILED: a routine that says no is no fault.
       {"initialisation refused", "WPINITFAILS.DLL", true,
        [](const std::string& p) { return Lines{"Can't load " + p + " Error: 295"}; }, false, 0},
+      {"Win32 PE plug-in", "WPW32STR.DLL", true,
+       [](const std::string& p) {
+         return Lines{"", p + " is a plug-in", p + " done."};
+       },
+       true, 1},
       // ERROR_BAD_EXE_FORMAT
       {"not a module", nullptr, true,
        [](const std::string& p) { return Lines{"Can't load " + p + " Error: 193"}; }, false, 0},
@@ -142,6 +149,53 @@ TEST(PluginScannerTest, EachProbeReportsItsSteps) {
     if (!record) continue;
     EXPECT_EQ(record->ModulePath(), path) << c.name;
     EXPECT_EQ(record->IsWin32(), c.isWin32) << c.name;
+  }
+}
+
+// Real Win32 PE files nobody here wrote, offered as WP*.DLL and probed from their bytes alone.
+// Wine's NPAPI plug-in has a version resource that names a MIME type but no open name and no
+// extensions: no valid description of either form.
+TEST(PluginScannerTest, RealWin32FilesAreReportedAsTheirBytesSay) {
+  const std::string fixtures = QUORVEX_FIXTURES_DIR;
+  const Lines unknown =
+      testing_support::UnknownInfoLines(fixtures + "/versioninfo/wine-npmshtml.res");
+  ASSERT_FALSE(unknown.empty());
+  struct Case {
+    const char* name;
+    const char* file;
+    bool verbose;
+    std::function<Lines(const std::string& path)> lines;
+  };
+  const Case cases[] = {
+      {"Wine's plug-in, verbose as Dravinel probes", "pe/wine-npmshtml.dll", true,
+       [&](const std::string& p) {
+         Lines lines = {"", p + " is a plug-in"};
+         lines.insert(lines.end(), unknown.begin(), unknown.end());
+         lines.insert(lines.end(),
+                      {p + " is not a Win32 plug-in!", p + " is not an OS/2 plug-in!"});
+         return lines;
+       }},
+      {"Wine's plug-in, quiet as the scan window probes", "pe/wine-npmshtml.dll", false,
+       [](const std::string& p) {
+         return Lines{"", p + " is a plug-in", p + " is not a Win32 plug-in!",
+                      p + " is not an OS/2 plug-in!"};
+       }},
+      {"a 64-bit DLL that is no plug-in", "pe/nsis-System-amd64.dll", true,
+       [](const std::string& p) { return Lines{p + " entry point not found!"}; }},
+      // ERROR_INVALID_MODULETYPE: this machine cannot run 32-bit code.
+      {"a 32-bit DLL", "pe/nsis-System-x86.dll", true,
+       [](const std::string& p) { return Lines{"Can't load " + p + " Error: 190"}; }},
+      {"a 64-bit program", "pe/gpg-error-x86_64.exe", true,
+       [](const std::string& p) { return Lines{"Can't load " + p + " Error: 193"}; }},
+  };
+  testing_support::TempDir directory;
+  int serial = 0;
+  for (const Case& c : cases) {
+    std::string path = directory.File("WPREAL" + std::to_string(++serial) + ".DLL");
+    std::filesystem::copy_file(fixtures + "/" + c.file, path);
+    CollectedReport report;
+    EXPECT_EQ(ProbePluginModule(path, report, c.verbose), nullptr) << c.name;
+    EXPECT_EQ(report.lines, c.lines(path)) << c.name;
   }
 }
 

@@ -3,11 +3,15 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "scan_report.h"
+#include "version_walker.h"
 
 namespace testing_support {
 
@@ -30,6 +34,26 @@ inline std::string CopyModule(std::string_view builtName, const std::string& tar
   std::filesystem::copy_file(BuiltModule(builtName), target,
                              std::filesystem::copy_options::overwrite_existing);
   return target;
+}
+
+// The lines "Unknown info: KEY - VALUE" a verbose probe writes for the Win32 version resource
+// in the file: its string entries whose keys name none of a description's fields, in order, as
+// the independent walker of the format reads them.
+inline std::vector<std::string> UnknownInfoLines(const std::string& resourcePath) {
+  static const std::set<std::string> kDescriptionKeys = {
+      "ProductVersion",   "MIMEType",        "FileOpenName", "FileExtents",  "FileDescription",
+      "ProductName",      "CompanyName",     "FileVersion",  "InternalName", "LegalCopyright",
+      "OriginalFilename", "LegalTrademarks", "Comments"};
+  std::ifstream file(resourcePath, std::ios::binary);
+  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+  auto walked = version_walk::Walk(bytes);
+  std::vector<std::string> lines;
+  const auto* root = std::get_if<version_walk::Block>(&walked);
+  if (root == nullptr || root->children.empty() || root->children[0].children.empty()) return lines;
+  for (const version_walk::Block& entry : root->children[0].children[0].children)
+    if (!kDescriptionKeys.contains(entry.key))
+      lines.push_back("Unknown info: " + entry.key + " - " + entry.Text());
+  return lines;
 }
 
 }  // namespace testing_support

@@ -283,6 +283,18 @@ TEST(VersionInfoStatement, FixedInfoTreeAndValues) {
   EXPECT_EQ(numbers.value, (Bytes{0x78, 0x56, 0x34, 0x12, 0x09, 0x00}));
 }
 
+// A Win32 resource compiler reads "1 VERSIONINFO"; the same script must give the same bytes here.
+TEST(VersionInfoStatement, IdFirstOrderOfWin32ScriptsGivesTheSameResource) {
+  const std::string body =
+      "FILEVERSION 1,0,2,0\nFILEOS 0x40004\nBEGIN BLOCK \"StringFileInfo\" BEGIN BLOCK "
+      "\"040904E4\" BEGIN VALUE \"MIMEType\", \"a/b\" END END END\n";
+  auto keywordFirst = CompileVersionInfo("VERSIONINFO 1\n" + body);
+  auto idFirst = CompileVersionInfo("1 VERSIONINFO\n" + body);
+  ASSERT_TRUE(std::holds_alternative<Bytes>(idFirst)) << std::get<std::string>(idFirst);
+  ASSERT_TRUE(std::holds_alternative<Bytes>(keywordFirst));
+  EXPECT_EQ(std::get<Bytes>(idFirst), std::get<Bytes>(keywordFirst));
+}
+
 TEST(VersionInfoStatement, ScriptErrors) {
   struct Case {
     std::string script;
@@ -301,6 +313,9 @@ TEST(VersionInfoStatement, ScriptErrors) {
       {"VERSIONINFO 1 BEGIN\nVALUE A, 1 END", ":2: expected a quoted name"},
       {"VERSIONINFO 1 BEGIN\nBLOCK \"A\" BEGIN", ":2: expected BLOCK, VALUE or END"},
       {"VERSIONINFO 1 BEGIN END\nVERSIONINFO 1 BEGIN END", ":2: duplicate resource type 9 id 1"},
+      {"VERSIONINFO 1 BEGIN END\n1 VERSIONINFO BEGIN END", ":2: duplicate resource type 9 id 1"},
+      {"1\nRCDATA BEGIN END", ":2: expected VERSIONINFO after a resource id"},
+      {"\n70000 VERSIONINFO BEGIN END", ":2: resource id out of range"},
       {"VERSIONINFO 1 BEGIN\nVALUE \"A\", \"" + std::string(33000, 'x') + "\" END",
        ":2: version block longer than 65535 bytes"},
   };

@@ -1,7 +1,7 @@
-// Each sample plug-in, from bin/ and from the sample Win32 plug-in directory, loads through the
-// platform, exports its three entry points by ordinal and name, and carries a description the
-// plug-in scanner accepts: a well-formed version resource as RCDATA 1 whose string table holds
-// the four required fields, one extension and one open name per MIME type.
+// Each sample plug-in in both its forms, from bin/ and from the sample Win32 plug-in directory,
+// loads through the platform, exports its three entry points by ordinal and name, and carries a
+// description the plug-in scanner accepts: a well-formed version resource as RCDATA 1 whose
+// string table holds the four required fields, one extension and one open name per MIME type.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +35,9 @@ TEST(SampleModules, LoadExportAndDescribeThemselves) {
   const std::vector<Case> cases = {
       {"WPSTREAM.DLL", "application/x-quorvex-stream|text/x-quorvex-stream"},
       {"WPCALLER.DLL", "application/x-quorvex-caller"},
+      // The Win32 PE forms, made by the cross compiler from the same sources.
+      {"WPW32STR.DLL", "application/x-quorvex-pe-stream|text/x-quorvex-pe-stream"},
+      {"WPW32CAL.DLL", "application/x-quorvex-pe-caller"},
   };
   const std::vector<std::string> folders = {"", "plugins/WIN32/"};
   for (const Case& c : cases) {

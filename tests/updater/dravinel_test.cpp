@@ -93,6 +93,34 @@ TEST_F(DravinelTest, TheExampleRunWithTwoPlugins) {
   EXPECT_FALSE(std::filesystem::exists(Host("QUORVEX.REG")));
 }
 
+// Win32 PE DLLs are registered from their files alone: the PE form of a sample, and Wine's own
+// NPAPI plug-in, whose version resource is no valid description.
+TEST_F(DravinelTest, Win32PeModulesAreProbedFromTheirFiles) {
+  const std::string fixtures = QUORVEX_FIXTURES_DIR;
+  Configure("DIR=WIN32\r\n");
+  CopyModule("WPW32STR.DLL", Host("WIN32/WPAUDIO.DLL"));
+  std::filesystem::copy_file(fixtures + "/pe/wine-npmshtml.dll", Host("WIN32/WPMSHTML.DLL"));
+  std::string audio = Os2("WIN32\\WPAUDIO.DLL");
+  std::string html = Os2("WIN32\\WPMSHTML.DLL");
+  Lines expected = Banner({"Quorvex directory=" + Os2(), "Scaning " + Os2("WIN32"), "",
+                           audio + " is a plug-in", audio + " done.", "", html + " is a plug-in"});
+  for (const std::string& line :
+       testing_support::UnknownInfoLines(fixtures + "/versioninfo/wine-npmshtml.res"))
+    expected.push_back(line);
+  expected.insert(expected.end(),
+                  {html + " is not a Win32 plug-in!", html + " is not an OS/2 plug-in!", "",
+                   "1 plug-ins found", "Updating QUORVEX.REG", "Done."});
+  EXPECT_EQ(RunOn(Os2()), expected);
+
+  PluginList list;
+  ASSERT_TRUE(ReadRegistration(Host("WIN32/QUORVEX.REG"), list, nullptr));
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->ModulePath(), audio);
+  EXPECT_EQ(list[0]->IsWin32(), 1u);
+  EXPECT_EQ(list[0]->Description(DescriptionField::MIMEType),
+            "application/x-quorvex-pe-stream|text/x-quorvex-pe-stream");
+}
+
 TEST_F(DravinelTest, TheDirectoryWithAndWithoutItsTrailingSeparator) {
   Configure("DIR=WIN32\r\n");
   CopyModule("WPSTREAM.DLL", Host("WIN32/WPAUDIO.DLL"));

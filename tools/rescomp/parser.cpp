@@ -73,6 +73,7 @@ class FileParser {
       if (token->kind == TokenKind::kEnd) return true;
       bool ok = token->kind == TokenKind::kIdentifier  ? Statement(*token)
                 : token->kind == TokenKind::kDirective ? Directive(*token)
+                : token->kind == TokenKind::kNumber    ? IdFirstStatement(*token)
                                                        : Fail(*token, "expected a statement");
       if (!ok) return false;
     }
@@ -212,9 +213,23 @@ class FileParser {
   // VERSIONINFO id ...: a Win32 version resource, kept as RCDATA.
   bool VersionInfoStatement(const Token& keyword) {
     std::optional<uint32_t> id = Id("resource id");
-    if (!id) return false;
+    return id && VersionInfo(*id, keyword);
+  }
+
+  // id VERSIONINFO ...: the order of Win32 resource scripts, so that one script serves our
+  // modules and a Win32 resource compiler alike.
+  bool IdFirstStatement(const Token& idToken) {
+    if (idToken.number > kMaxId) return Fail(idToken, "resource id out of range");
+    std::optional<Token> keyword = Take();
+    if (!keyword) return false;
+    if (!IsWord(*keyword, "VERSIONINFO"))
+      return Fail(*keyword, "expected VERSIONINFO after a resource id");
+    return VersionInfo(idToken.number, *keyword);
+  }
+
+  bool VersionInfo(uint32_t id, const Token& keyword) {
     std::optional<std::vector<uint8_t>> bytes = ReadVersionInfo(Tokens());
-    return bytes && c_.AddResource(kDataType, *id, std::move(*bytes), At(keyword));
+    return bytes && c_.AddResource(kDataType, id, std::move(*bytes), At(keyword));
   }
 
   // DLGTEMPLATE id ..., MENU id ... and ACCELTABLE id ...: PM dialog templates, menus and

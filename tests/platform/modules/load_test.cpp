@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "module_test_support.h"
+#include "pe_image_builder.h"
 
 namespace module_tests {
 namespace {
@@ -125,8 +126,22 @@ std::string StubPointingTo(uint32_t offset, const std::string& header) {
   return bytes + header;
 }
 
+// A built PE DLL with one field changed.
+std::string PeImageWith(uint32_t offset, uint32_t value, size_t width) {
+  std::vector<uint8_t> bytes = pe_fixture::BuildImage("version");
+  pe_fixture::Put(bytes, offset, value, width);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 TEST_F(LoadTest, FileFormatDecidesWhetherAModuleLoads) {
+  using pe_fixture::kFileHeader;
   const std::vector<FormatCase> cases = {
+      {"x86-64 PE DLL", PeImageWith(kFileHeader, 0x8664, 2), NO_ERROR},
+      {"PE program", PeImageWith(kFileHeader + 18, 0x0022, 2), ERROR_BAD_EXE_FORMAT},
+      {"PE DLL for ARM64", PeImageWith(kFileHeader, 0xAA64, 2), ERROR_BAD_EXE_FORMAT},
+      {"PE DLL with its export table past its section",
+       PeImageWith(pe_fixture::FileOffset(pe_fixture::kExportDirectory) + 20, 0x40000000, 4),
+       ERROR_BAD_EXE_FORMAT},
       {"bare LX header", std::string("LX\0\0", 4) + std::string(196, '\0'), NO_ERROR},
       {"MZ stub pointing to LX", StubPointingTo(0x80, std::string("LX\0\0", 4)), NO_ERROR},
       {"MZ stub pointing to PE", StubPointingTo(0x80, std::string("PE\0\0", 4)),
