@@ -4,25 +4,14 @@
 #include <filesystem>
 #include <string>
 
+#include "minibrowser_run.h"
 #include "plugin_record.h"
 #include "registration_file.h"
-#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using testing_support::TempDir;
-
-struct MinibrowserRun {
-  int status;
-  std::string output;  // standard output, then standard error
-};
-
-MinibrowserRun RunMinibrowser(const std::vector<std::string>& arguments) {
-  testing_support::ProgramRun run =
-      testing_support::RunProgram(MINIBROWSER_PATH, arguments, QUORVEX_SOURCE_DIR);
-  return {run.status, run.screen + run.errors};
-}
 
 TEST(MinibrowserSession, LoadsTheLibraryOpensThePageAndShutsDown) {
   TempDir plugins;

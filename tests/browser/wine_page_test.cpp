@@ -7,24 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "support/run_program.h"
+#include "minibrowser_run.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using testing_support::TempDir;
 
-struct MinibrowserRun {
-  int status;
-  std::string output;  // standard output, then standard error
-};
-
-MinibrowserRun RunMinibrowser(const std::vector<std::string>& arguments) {
-  // The Wine prefix is shared with the other Wine tests of this build.
+// The Wine prefix is shared with the other Wine tests of this build.
+MinibrowserRun RunWithWine(const std::vector<std::string>& arguments) {
   setenv("XDG_CACHE_HOME", WINE_CACHE_DIR, 1);
-  testing_support::ProgramRun run =
-      testing_support::RunProgram(MINIBROWSER_PATH, arguments, QUORVEX_SOURCE_DIR);
-  return {run.status, run.screen + run.errors};
+  return RunMinibrowser(arguments);
 }
 
 void ExpectInOrder(const std::string& text, const std::vector<std::string>& expected) {
@@ -51,7 +44,7 @@ TEST(WinePage, ARealPluginThatFaultsInNewEndsOnlyItsHost) {
                                    "<embed type=plugin/win32 width=100 height=50>"
                                    "<embed type=plugin/win32 width=100 height=50>");
 
-  MinibrowserRun run = RunMinibrowser({"--plugins", plugins.Path(), page});
+  MinibrowserRun run = RunWithWine({"--plugins", plugins.Path(), page});
   ASSERT_EQ(run.status, 0) << run.output;
   ASSERT_EQ(run.output.find("cannot start Wine"), std::string::npos) << run.output;
   ExpectInOrder(run.output, {"[1] NPP_New plugin/win32", "[2] NPP_New plugin/win32",
@@ -73,7 +66,7 @@ TEST(WinePage, TheSamplePageRunsThePeSampleThroughWine) {
   TempDir plugins;
   std::filesystem::copy(SAMPLE_PLUGIN_DIR, plugins.Path(),
                         std::filesystem::copy_options::recursive);
-  MinibrowserRun run = RunMinibrowser({"--plugins", plugins.Path(), "samples/pages/welcome.html"});
+  MinibrowserRun run = RunWithWine({"--plugins", plugins.Path(), "samples/pages/welcome.html"});
   ASSERT_EQ(run.status, 0) << run.output;
   ExpectInOrder(run.output,
                 {"[3] NPP_New application/x-quorvex-pe-stream", ": 0",
