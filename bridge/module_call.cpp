@@ -13,24 +13,20 @@ ModulePin::~ModulePin() {
   if (--module_.Pins > 0 || !module_.DeferredRelease) return;
   bool forced = *module_.DeferredRelease;
   module_.DeferredRelease.reset();
-  try {
+  GuardedExport([&] {
     if (forced) {
       ReleaseModule(module_, true);
       TheLibrary().modules.Remove(module_);
     } else if (module_.Instances.empty()) {
       ReleaseModule(module_, false);
     }
-  } catch (const std::exception& error) {
-    ReportRuntimeError(error.what());
-  } catch (...) {
-    ReportRuntimeError("unknown exception");
-  }
+  });
 }
 
 void ReportModuleFault(LoadedModule& module, const CallSite& site) noexcept {
   module.Faulted = true;
   module.Entries = NPPluginFuncs{};
-  try {
+  GuardedExport([&] {
     Library& library = TheLibrary();
     std::string text =
         std::string("Exception in ") + site.name + " of " + module.Name.value_or(std::string());
@@ -44,11 +40,7 @@ void ReportModuleFault(LoadedModule& module, const CallSite& site) noexcept {
       library.trace.EndLine();
     }
     if (library.configuration.ShowErrors) ShowMessage(kMessageTitle, text);
-  } catch (const std::exception& error) {
-    ReportRuntimeError(error.what());
-  } catch (...) {
-    ReportRuntimeError("unknown exception");
-  }
+  });
 }
 
 }  // namespace quorvex

@@ -1,6 +1,7 @@
 // minibrowser: a small browser that hosts OS/2 plug-in libraries and opens pages.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -29,7 +30,7 @@ constexpr const char* kUsage =
     "DIR before the page closes, and with --frames N one more picture of each after each of N\n"
     "steps of 200 ms of the clock; with --dialogs also of each page of the settings dialog, the\n"
     "MIME type editor and the scan window, opened from the page's first settings window.\n"
-    "--script FILE plays the commands of FILE on the windows of each page once it is open\n"
+    "--script FILE plays the commands of FILE on the windows of the one page once it is open\n"
     "(open N [button|menu|about], page, select, press, type, answer, snapshot, check); a\n"
     "command that fails ends the script with its line number and exit status 1.\n";
 
@@ -50,13 +51,23 @@ void ReportSkipped(const std::string& path, const std::string& why) {
   std::printf("Skipped %s: %s\n", path.c_str(), why.c_str());
 }
 
-bool ReadPage(const std::string& path, Page& page) {
-  std::ifstream file(Os2HostPath(path), std::ios::binary);
-  if (!file) return false;
+// The whole text of a regular file; a directory or a device is no page and no script.
+std::optional<std::string> ReadTextFile(const std::string& path) {
+  std::string host = Os2HostPath(path);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(host, error)) return std::nullopt;
+  std::ifstream file(host, std::ios::binary);
+  if (!file) return std::nullopt;
   std::ostringstream text;
   text << file.rdbuf();
+  return text.str();
+}
+
+bool ReadPage(const std::string& path, Page& page) {
+  std::optional<std::string> text = ReadTextFile(path);
+  if (!text) return false;
   page.path = path;
-  page.embeds = ParseEmbeds(text.str());
+  page.embeds = ParseEmbeds(*text);
   return true;
 }
 
@@ -79,14 +90,12 @@ struct Script {
 
 // The script's commands, or a message naming what is wrong with it.
 std::optional<Script> ReadScript(const std::string& path) {
-  std::ifstream file(Os2HostPath(path), std::ios::binary);
-  if (!file) {
+  std::optional<std::string> text = ReadTextFile(path);
+  if (!text) {
     std::fprintf(stderr, "minibrowser: cannot read the script %s\n", path.c_str());
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  ParsedScript parsed = ParseScript(text.str());
+  ParsedScript parsed = ParseScript(*text);
   if (parsed.error) {
     std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), parsed.error->line,
                  parsed.error->message.c_str());
@@ -161,6 +170,11 @@ int main(int argc, char** argv) {
   if (list) return minibrowser::List(pluginDirectory);
   std::optional<minibrowser::Script> script;
   if (!scriptPath.empty()) {
+    // A script names instances by the numbers the browser prints, which go on from page to page.
+    if (pages.size() != 1) {
+      std::fprintf(stderr, "minibrowser: --script plays on exactly one page\n");
+      return 2;
+    }
     script = minibrowser::ReadScript(scriptPath);
     if (!script) return 2;
   }

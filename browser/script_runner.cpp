@@ -1,6 +1,7 @@
 #include "script_runner.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -56,8 +57,13 @@ std::string SelectedItem(HWND list) {
   return item;
 }
 
-bool IsNumber(const std::string& text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+// A decimal number that fits; anything else is a name.
+std::optional<LONG> NumberOf(std::string_view text) {
+  LONG value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0)
+    return std::nullopt;
+  return value;
 }
 
 // The control a label names: on the label's row to its right, the one whose top lines up best
@@ -162,12 +168,11 @@ class Runner {
   HWND Control(const ScriptCommand& command, HWND dialog) {
     std::vector<HWND> windows;
     VisibleDescendants(dialog, windows);
-    if (IsNumber(command.target)) {
+    if (std::optional<LONG> id = NumberOf(command.target)) {
       // The innermost window with the id: the notebook of a dialog has an id its pages use too.
-      ULONG id = std::stoul(command.target);
       std::vector<HWND> matches;
       for (HWND window : windows)
-        if (WinQueryWindowUShort(window, QWS_ID) == id) matches.push_back(window);
+        if (WinQueryWindowUShort(window, QWS_ID) == *id) matches.push_back(window);
       for (HWND match : matches) {
         bool holdsAnother = std::any_of(matches.begin(), matches.end(), [&](HWND other) {
           return other != match && WinIsChild(other, match);
@@ -221,10 +226,11 @@ class Runner {
 
   void Select(const ScriptCommand& command, HWND control) {
     LONG count = SHORT(SHORT1FROMMR(WinSendMsg(control, LM_QUERYITEMCOUNT, MPVOID, MPVOID)));
-    if (command.text.starts_with("#") && IsNumber(command.text.substr(1))) {
-      LONG index = std::stol(command.text.substr(1));
-      if (index < count) {
-        Os2Select(control, index);
+    std::optional<LONG> index =
+        command.text.starts_with("#") ? NumberOf(command.text.substr(1)) : std::nullopt;
+    if (index) {
+      if (*index < count) {
+        Os2Select(control, *index);
         return;
       }
     }
@@ -254,9 +260,6 @@ class Runner {
 
   void Perform(const ScriptCommand& command, HWND dialog) {
     switch (command.verb) {
-      case ScriptVerb::kOpen:
-        Fail(command, "a dialog is still open");
-        return;
       case ScriptVerb::kAnswer: {
         const std::pair<const char*, ULONG> answers[] = {
             {"yes", MBID_YES}, {"no", MBID_NO}, {"cancel", MBID_CANCEL}, {"ok", MBID_OK}};

@@ -1,5 +1,6 @@
 #include "configuration.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -85,7 +86,9 @@ void ProcessLine(Configuration& configuration, std::string_view line,
   if (EqualIgnoringCase(key, "PROBETIMEOUT")) {
     // At least a second: no module loads in no time.
     std::optional<int32_t> seconds = ParseInteger(value);
-    if (seconds && *seconds > 0) configuration.ProbeTimeout = uint32_t(*seconds);
+    // Capped where its milliseconds still fit the 32 bits the platform takes them in.
+    if (seconds && *seconds > 0)
+      configuration.ProbeTimeout = std::min<uint32_t>(uint32_t(*seconds), 0xFFFFFFFFu / 1000);
     return;
   }
   bool isDir = EqualIgnoringCase(key, "DIR");

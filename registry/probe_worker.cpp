@@ -98,6 +98,17 @@ void ProbeWorker::ProbeAll(const std::vector<std::string>& paths, ScanReport& re
       finish();
       return;
     }
+    // The worker itself failed (it could not be started again, or its answer outgrew what it may
+    // send): no module is to blame, so the modules it has not finished are probed here.
+    if (result != NO_ERROR && result != ERROR_TIMEOUT && result != ERROR_PROTECTION_VIOLATION) {
+      size_t first = record ? next : current;
+      finish();
+      for (size_t i = first; i < paths.size(); ++i) {
+        if (std::unique_ptr<PluginRecord> probed = ProbePluginModule(paths[i], report, verbose))
+          found(std::move(probed));
+      }
+      return;
+    }
     // The module the worker was at broke it, or made it answer what no probe answers; a new
     // worker goes on after it.
     if (next == current) ++next;

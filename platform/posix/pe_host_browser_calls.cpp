@@ -99,8 +99,9 @@ Writer NewStream(HostedObjects& host, NPP instance, std::uint32_t instanceId, Re
   NPStream* stream = nullptr;
   NPError error = host.browser.newstream(instance, type ? mimeType.data() : nullptr,
                                          TextOrNull(window), &stream);
+  if (error == NPERR_NO_ERROR && stream == nullptr) error = NPERR_GENERIC_ERROR;
   Writer answer = ErrorAnswer(Call::kNewStreamFromPlugin, error);
-  if (error != NPERR_NO_ERROR || stream == nullptr) return answer;
+  if (error != NPERR_NO_ERROR) return answer;
   answer.U32(host.AddStream(stream, instanceId));
   answer.Text(stream->url).U32(stream->end).U32(stream->lastmodified);
   return answer;

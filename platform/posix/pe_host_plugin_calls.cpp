@@ -38,7 +38,8 @@ Forwarded<NPError> AskError(PeHost& host, Writer& call, NPError failure = NPERR_
   Answer answer = Ask(host, call);
   if (!answer.body) return {failure, answer.fault};
   Reader reader(*answer.body);
-  return {static_cast<NPError>(reader.U16()), 0};
+  NPError error = static_cast<NPError>(reader.U16());
+  return {reader.intact() ? error : failure, 0};
 }
 
 void PutWindow(Writer& call, const NPWindow& window) {
@@ -82,6 +83,7 @@ Forwarded<NPError> ForwardGetEntryPoints(PeHost& host, NPPluginFuncs* functions,
   NPError error = static_cast<NPError>(reader.U16());
   std::uint16_t version = reader.U16();
   std::uint32_t present = reader.U32();
+  if (!reader.intact()) return {NPERR_GENERIC_ERROR, 0};
   if (error != NPERR_NO_ERROR) return {error, 0};
   auto take = [present](std::uint32_t bit, auto forwarder) {
     return (present & bit) != 0 ? forwarder : nullptr;

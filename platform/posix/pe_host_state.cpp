@@ -58,6 +58,15 @@ struct Pipe {
 
 PeHost::PeHost(std::string modulePath) : modulePath_(std::move(modulePath)) {}
 
+namespace {
+// The exception a fault frame reports; one without a usable code is still a fault, so that the
+// module is never entered again.
+ULONG FaultCode(qvwire::Reader& frame) {
+  ULONG code = frame.U32();
+  return frame.intact() && code != 0 ? code : XCPT_PROCESS_TERMINATE;
+}
+}  // namespace
+
 PeHost::~PeHost() {
   ReleaseSlot(*this);
   End();
@@ -119,7 +128,7 @@ bool PeHost::Start() {
   }
   qvwire::Reader ready(body);
   if (ready.kind() == qvwire::Kind::kFault) {
-    Fail(ready.U32(), "");
+    Fail(FaultCode(ready), "");
     return false;
   }
   std::uint32_t loadError = ready.U32();
@@ -148,9 +157,14 @@ std::optional<std::vector<std::uint8_t>> PeHost::Call(qvwire::Writer& call) {
     qvwire::Reader frame(body);
     switch (frame.kind()) {
       case qvwire::Kind::kReturn:
+        // An answer to another call is a host out of step with us.
+        if (frame.call() != call.call()) {
+          FailOn(LinkStatus::kBroken);
+          return std::nullopt;
+        }
         return body;
       case qvwire::Kind::kFault:
-        Fail(frame.U32(), "");
+        Fail(FaultCode(frame), "");
         return std::nullopt;
       case qvwire::Kind::kCall: {
         qvwire::Writer answer = ServeBrowserCall(objects_, frame);

@@ -95,7 +95,9 @@ NPError NewStream(NPP instance, NPMIMEType type, const char* window, NPStream** 
   std::optional<std::string> url = answer.Text();
   std::uint32_t end = answer.U32();
   std::uint32_t lastModified = answer.U32();
-  if (error != NPERR_NO_ERROR || !answer.intact() || stream == nullptr) return error;
+  if (error != NPERR_NO_ERROR) return error;
+  // A success without a whole stream record is none: the module would use a stream it lacks.
+  if (!answer.intact() || stream == nullptr) return NPERR_GENERIC_ERROR;
   HostStream& created =
       Objects().AddStream(streamId, Objects().InstanceId(instance), url.value_or(""));
   created.stream.end = end;

@@ -75,11 +75,13 @@ enum PluginFunction : std::uint32_t {
 // Builds one frame; the length is filled in by Bytes.
 class Writer {
  public:
-  Writer(Kind kind, Call call) {
+  Writer(Kind kind, Call call) : call_(call) {
     bytes_.resize(kLengthSize);
     U32(static_cast<std::uint32_t>(kind));
     U32(static_cast<std::uint32_t>(call));
   }
+
+  Call call() const { return call_; }
 
   Writer& U8(std::uint8_t value) { return Unsigned(value, 1); }
   Writer& U16(std::uint16_t value) { return Unsigned(value, 2); }
@@ -106,6 +108,7 @@ class Writer {
   }
 
  private:
+  Call call_;
   Writer& Unsigned(std::uint64_t value, std::size_t width) {
     for (std::size_t i = 0; i < width; ++i) bytes_.push_back(std::uint8_t(value >> (8 * i)));
     return *this;

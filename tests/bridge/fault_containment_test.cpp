@@ -102,8 +102,11 @@ TEST(FaultContainment, AFaultInAnEntryEndsOnlyThatModule) {
       ASSERT_EQ(session.New(&other, kRecordType), 0);
       EXPECT_EQ(entry.call(session.functions, &faulting), entry.faultResult);
       EXPECT_EQ(entry.call(session.functions, &faulting), entry.missingResult);
-      // The other plug-in goes on.
-      EXPECT_EQ(entry.call(session.functions, &other), entry.call(session.functions, &other));
+      // The other plug-in goes on: its module is still entered.
+      const std::string served = std::string(entry.entry) + " #";
+      size_t before = Count(session.Recorded(), served);
+      entry.call(session.functions, &other);
+      EXPECT_EQ(Count(session.Recorded(), served), before + 1);
       EXPECT_EQ(session.Destroy(&faulting), NPERR_NO_ERROR);
       EXPECT_EQ(session.Destroy(&other), NPERR_NO_ERROR);
       session.Stop();

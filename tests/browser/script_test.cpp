@@ -161,6 +161,10 @@ TEST(ScriptRun, AFailureNamesItsLineAndEndsTheScript) {
        "\"text/x-nothing\""},
       {"open 1\npress Fly\n", 1, ":2: no button \"Fly\" in the dialog \"Settings\""},
       {"open 1\ncheck 999 x\n", 1, ":2: no control 999 in the dialog \"Settings\""},
+      // Numbers too long for an id or an index are names, never a crash.
+      {"open 1\ncheck 99999999999999999999 x\n", 1, ":2: no control 99999999999999999999"},
+      {"open 1\nselect 100 #99999999999999999999\n", 1,
+       ":2: control 100 has no item \"#99999999999999999999\""},
       {"open 1\ncheck \"Colour:\" x\n", 1, ":2: no control Colour: in the dialog"},
       {"open 1\nselect 100 Nobody\n", 1, ":2: control 100 has no item \"Nobody\""},
       {"open 1\npage Nowhere\n", 1, ":2: no page \"Nowhere\""},
@@ -182,6 +186,31 @@ TEST(ScriptRun, AFailureNamesItsLineAndEndsTheScript) {
     if (c.status == 2) {
       EXPECT_FALSE(Holds(run.screen, "Opened page")) << "nothing ran";
     }
+  }
+}
+
+// A script that is no file, or more than one page for it, is refused before anything runs.
+TEST(ScriptRun, WhatCannotBePlayedIsRefusedAtOnce) {
+  SamplePlugins plugins;
+  const std::string page = std::string(QUORVEX_SOURCE_DIR) + "/samples/pages/settings.html";
+  std::string script = plugins.directory.Write("script.txt", "open 1\npress Cancel\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--script", plugins.directory.Path(), page}, "cannot read the script"},
+      {{"--script", script, page, page}, "--script plays on exactly one page"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> arguments = {"--plugins", plugins.directory.Path()};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    testing_support::ProgramRun run =
+        testing_support::RunProgram(MINIBROWSER_PATH, arguments, QUORVEX_SOURCE_DIR);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    EXPECT_FALSE(Holds(run.screen, "Opened page")) << "nothing ran";
   }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -119,13 +120,18 @@ TEST(RegistrationWritersTest, TwoWritersNeverLeaveATornFileOrAFalseSuccess) {
   for (int writer = 0; writer < 2; ++writer) {
     std::vector<std::string> lines = Lines(writerPipes[writer][0]);
     EXPECT_EQ(lines.size(), size_t(kRounds)) << "writer " << writer << " did not finish";
+    int landed = 0;
     for (const std::string& line : lines) {
       size_t space = line.find(' ');
-      if (line.substr(space + 1) == "ok")
+      if (line.substr(space + 1) == "ok") {
         succeeded.insert(line.substr(0, space));
-      else
+        ++landed;
+      } else {
         ++failures;
+      }
     }
+    // Serialised writers take turns: each gets through now and then.
+    EXPECT_GT(landed, 0) << "writer " << writer << " never wrote";
   }
   std::vector<std::string> seen = Lines(readerPipe[0]);
   for (pid_t child : {writers[0], writers[1], reader}) {
@@ -134,6 +140,8 @@ TEST(RegistrationWritersTest, TwoWritersNeverLeaveATornFileOrAFalseSuccess) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   EXPECT_EQ(seen.size(), size_t(2 * kRounds));
+  EXPECT_LT(std::count(seen.begin(), seen.end(), "busy"), std::ptrdiff_t(seen.size()))
+      << "the reader never read the file";
   for (const std::string& tag : seen) {
     SCOPED_TRACE(tag);
     // A reader may wait in vain while writers keep the file busy, but never sees a torn file

@@ -144,15 +144,15 @@ TEST_F(HostPathTest, LinkTargetsAreFollowedToTheirEnd) {
     const char* name;
     std::string target;
   } cases[] = {
-      {"C:\\ToFile", "C:\\Dir\\File.TXT"},       {"C:\\tolink", "C:\\Dir\\File.TXT"},
+      {"C:\\ToFile", "C:\\Dir\\File.TXT"},         {"C:\\tolink", "C:\\Dir\\File.TXT"},
       {"C:\\Dir\\Sub\\ToNew", "C:\\Dir\\New.REG"},  // to a file not there yet
-      {"C:\\ToOtherDrive", "D:\\X\\Y.REG"},      {"C:\\ToOutside", T("outside/O.REG")},
-      {"C:\\Dir\\File.TXT", "C:\\Dir\\File.TXT"}, {"c:\\dir\\file.txt", "c:\\dir\\file.txt"},
+      {"C:\\ToOtherDrive", "D:\\X\\Y.REG"},        {"C:\\ToOutside", T("outside/O.REG")},
+      {"C:\\Dir\\File.TXT", "C:\\Dir\\File.TXT"},  {"c:\\dir\\file.txt", "c:\\dir\\file.txt"},
       {"C:\\Missing.REG", "C:\\Missing.REG"},
   };
   for (const auto& c : cases) EXPECT_EQ(Os2LinkTarget(c.name), c.target) << c.name;
-  // A loop of links ends without an answer of its own.
-  EXPECT_FALSE(Os2LinkTarget("C:\\Loop").empty());
+  // A link to itself ends the walk (rather than hanging it) at the link.
+  EXPECT_EQ(Os2LinkTarget("C:\\Loop"), "C:\\Loop");
 }
 
 TEST_F(HostPathTest, UnmappedDrivesGiveInvalidDrive) {
