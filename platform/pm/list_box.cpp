@@ -104,21 +104,10 @@ void Scroll(HWND hwnd, bool vertical, USHORT command, LONG position) {
 // A click on a scroll bar scrolls; true when it was on one.
 bool ClickOnScrollBar(HWND hwnd, POINTL point) {
   Geometry geometry = GeometryOf(hwnd);
-  if (const auto& bar = geometry.layout.vertical) {
-    if (USHORT command = ScrollCommandAt(*bar, true, geometry.rows, point); command != 0) {
-      Scroll(hwnd, true, command, 0);
-      return true;
-    }
-    if (point.x >= bar->xLeft) return true;
-  }
-  if (const auto& bar = geometry.layout.horizontal) {
-    if (USHORT command = ScrollCommandAt(*bar, false, geometry.columns, point); command != 0) {
-      Scroll(hwnd, false, command, 0);
-      return true;
-    }
-    if (point.y < bar->yTop) return true;
-  }
-  return false;
+  std::optional<ScrollClick> click =
+      ScrollClickAt(geometry.layout, geometry.rows, geometry.columns, point);
+  if (click && click->command != 0) Scroll(hwnd, click->vertical, click->command, 0);
+  return click.has_value();
 }
 
 }  // namespace

@@ -115,17 +115,10 @@ void Scroll(HWND hwnd, bool vertical, USHORT command, LONG position) {
 // A click on a scroll bar scrolls; true when it was on one.
 bool ClickOnScrollBar(HWND hwnd, POINTL point) {
   Geometry geometry = GeometryOf(hwnd);
-  if (geometry.layout.vertical) {
-    USHORT command = ScrollCommandAt(*geometry.layout.vertical, true, geometry.lines, point);
-    if (command != 0) Scroll(hwnd, true, command, 0);
-    if (command != 0 || point.x >= geometry.layout.vertical->xLeft) return true;
-  }
-  if (geometry.layout.horizontal) {
-    USHORT command = ScrollCommandAt(*geometry.layout.horizontal, false, geometry.columns, point);
-    if (command != 0) Scroll(hwnd, false, command, 0);
-    if (command != 0 || point.y < geometry.layout.horizontal->yTop) return true;
-  }
-  return false;
+  std::optional<ScrollClick> click =
+      ScrollClickAt(geometry.layout, geometry.lines, geometry.columns, point);
+  if (click && click->command != 0) Scroll(hwnd, click->vertical, click->command, 0);
+  return click.has_value();
 }
 
 bool ReadOnly(HWND hwnd) {

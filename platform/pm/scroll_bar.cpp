@@ -73,6 +73,18 @@ void PaintArrow(HPS hps, const RECTL& box, int direction, bool enabled) {
   }
 }
 
+// The SB_* command of a click at the point of the bar: the arrows step a line, the trough a page.
+USHORT ScrollCommandAt(const RECTL& bar, bool vertical, const ScrollAxis& axis, POINTL point) {
+  if (!Inside(bar, point)) return 0;
+  BarParts parts = PartsOf(bar, vertical);
+  if (Inside(parts.back, point)) return SB_LINEUP;
+  if (Inside(parts.forward, point)) return SB_LINEDOWN;
+  RECTL slider = SliderOf(parts.trough, vertical, axis);
+  if (Inside(slider, point)) return 0;
+  bool before = vertical ? point.y >= slider.yTop : point.x < slider.xLeft;
+  return before ? SB_PAGEUP : SB_PAGEDOWN;
+}
+
 }  // namespace
 
 ScrollLayout LayOutScrollBars(const RECTL& inner, bool vertical, bool horizontal) {
@@ -102,15 +114,17 @@ void PaintScrollBar(HPS hps, const RECTL& bar, bool vertical, const ScrollAxis& 
   if (scrolls) PaintBevel(hps, SliderOf(parts.trough, vertical, axis), false);
 }
 
-USHORT ScrollCommandAt(const RECTL& bar, bool vertical, const ScrollAxis& axis, POINTL point) {
-  if (!Inside(bar, point)) return 0;
-  BarParts parts = PartsOf(bar, vertical);
-  if (Inside(parts.back, point)) return SB_LINEUP;
-  if (Inside(parts.forward, point)) return SB_LINEDOWN;
-  RECTL slider = SliderOf(parts.trough, vertical, axis);
-  if (Inside(slider, point)) return 0;
-  bool before = vertical ? point.y >= slider.yTop : point.x < slider.xLeft;
-  return before ? SB_PAGEUP : SB_PAGEDOWN;
+std::optional<ScrollClick> ScrollClickAt(const ScrollLayout& layout, const ScrollAxis& vertical,
+                                         const ScrollAxis& horizontal, POINTL point) {
+  if (const auto& bar = layout.vertical) {
+    USHORT command = ScrollCommandAt(*bar, true, vertical, point);
+    if (command != 0 || point.x >= bar->xLeft) return ScrollClick{true, command};
+  }
+  if (const auto& bar = layout.horizontal) {
+    USHORT command = ScrollCommandAt(*bar, false, horizontal, point);
+    if (command != 0 || point.y < bar->yTop) return ScrollClick{false, command};
+  }
+  return std::nullopt;
 }
 
 LONG ScrolledFirst(const ScrollAxis& axis, USHORT command, LONG position) {

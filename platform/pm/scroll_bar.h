@@ -30,8 +30,14 @@ ScrollLayout LayOutScrollBars(const RECTL& inner, bool vertical, bool horizontal
 
 void PaintScrollBar(HPS hps, const RECTL& bar, bool vertical, const ScrollAxis& axis);
 
-// The SB_* command of a click at the point of the bar: the arrows step a line, the trough a page.
-USHORT ScrollCommandAt(const RECTL& bar, bool vertical, const ScrollAxis& axis, POINTL point);
+// A click that fell on one of the layout's bars, or on the corner beside them, and its SB_*
+// command: the arrows step a line, the trough a page, the slider and the corner nothing (0).
+struct ScrollClick {
+  bool vertical = true;
+  USHORT command = 0;
+};
+std::optional<ScrollClick> ScrollClickAt(const ScrollLayout& layout, const ScrollAxis& vertical,
+                                         const ScrollAxis& horizontal, POINTL point);
 
 // The first step after the command (SB_SLIDERPOSITION and SB_SLIDERTRACK take the position),
 // kept within the axis.
