@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// How the platform's libraries export: the OS/2 calls with C linkage, and the stand-in's own
+// C++ extensions for the system's programs, tests and benchmarks.
 #define OS2API extern "C" __attribute__((visibility("default")))
+#define OS2EXT __attribute__((visibility("default")))
 
 typedef uint8_t UCHAR;
 typedef uint8_t BYTE;

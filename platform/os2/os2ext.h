@@ -36,8 +36,8 @@ struct Os2ResourceEntry {
 
 // Defines a module's export table: OS2_MODULE_EXPORTS({1, "Name", OS2_PFN(Name)}, ...).
 #define OS2_PFN(function) reinterpret_cast<PFN>(&function)
-#define OS2_MODULE_EXPORTS(...)                     \
-  extern "C" __attribute__((visibility("default"))) \
+#define OS2_MODULE_EXPORTS(...) \
+  OS2API                        \
   const Os2ExportEntry Os2ModuleExports[] = {__VA_ARGS__, {0, nullptr, nullptr}}
 
 // The initialisation routine the platform calls with flag 0 after loading a module and with
@@ -46,8 +46,7 @@ struct Os2ResourceEntry {
 // it (or in the module's constructors) fails the load with ERROR_PROTECTION_VIOLATION, and later
 // loads of that file are refused with the same error.
 typedef ULONG (*Os2InitTermRoutine)(HMODULE hmod, ULONG flag);
-#define OS2_DLL_INIT_TERM \
-  extern "C" __attribute__((visibility("default"))) ULONG _DLL_InitTerm(HMODULE hmod, ULONG flag)
+#define OS2_DLL_INIT_TERM OS2API ULONG _DLL_InitTerm(HMODULE hmod, ULONG flag)
 
 // --- Fault guard ---------------------------------------------------------------------------------
 #define XCPT_ACCESS_VIOLATION 0xC0000005u
@@ -96,8 +95,7 @@ using Os2WorkerReply = std::function<void(std::string_view message)>;
 // Runs in the worker for each request; the answer is complete when it returns.
 using Os2WorkerRoutine = std::function<void(std::string_view request, const Os2WorkerReply& reply)>;
 
-__attribute__((visibility("default"))) APIRET Os2CreateWorker(Os2WorkerRoutine routine,
-                                                              PHWORKER worker);
+OS2EXT APIRET Os2CreateWorker(Os2WorkerRoutine routine, PHWORKER worker);
 // Runs request in the worker and hands each message of the answer to receive, in order, within a
 // twentieth of a second of its arrival; the messages a worker sent before it died are never lost.
 // The worker does not wait for the caller between its messages. NO_ERROR when the routine returned;
@@ -105,11 +103,11 @@ __attribute__((visibility("default"))) APIRET Os2CreateWorker(Os2WorkerRoutine r
 // ERROR_PROTECTION_VIOLATION when the worker ended before the answer was complete (abort, exit, a
 // fault no guard caught); ERROR_BUFFER_OVERFLOW when the answer outgrew 16 MB (the messages that
 // fitted are handed over). Only the thread that created the worker may call it.
-__attribute__((visibility("default"))) APIRET Os2CallWorker(
-    HWORKER worker, std::string_view request,
-    const std::function<void(std::string_view message)>& receive, ULONG timeoutMilliseconds);
+OS2EXT APIRET Os2CallWorker(HWORKER worker, std::string_view request,
+                            const std::function<void(std::string_view message)>& receive,
+                            ULONG timeoutMilliseconds);
 // Ends the worker process, if it runs, and frees the handle.
-__attribute__((visibility("default"))) APIRET Os2CloseWorker(HWORKER worker);
+OS2EXT APIRET Os2CloseWorker(HWORKER worker);
 
 // --- Directory searches ------------------------------------------------------------------------
 // A level of DosFindFirst of the layer's own, for searches that want names only: each entry is a
@@ -121,15 +119,15 @@ __attribute__((visibility("default"))) APIRET Os2CloseWorker(HWORKER worker);
 // --- Paths ---------------------------------------------------------------------------------------
 // Host file name of an OS/2 path (drive map, case-insensitive look-up of existing components).
 // Returns an empty string when the path cannot be mapped.
-__attribute__((visibility("default"))) std::string Os2HostPath(const std::string& os2Path);
+OS2EXT std::string Os2HostPath(const std::string& os2Path);
 // OS/2 path of a host file name: "C:\..." under a mapped drive, else the host path unchanged.
-__attribute__((visibility("default"))) std::string Os2PathFromHost(const std::string& hostPath);
+OS2EXT std::string Os2PathFromHost(const std::string& hostPath);
 // The OS/2 path of the file that a name finally refers to when it is a symbolic link (followed
 // link by link, also to a target that does not exist yet); the name itself otherwise.
-__attribute__((visibility("default"))) std::string Os2LinkTarget(const std::string& os2Path);
+OS2EXT std::string Os2LinkTarget(const std::string& os2Path);
 // A text that is the same for every name of one file or directory (links, drives and letter case
 // make many) and differs between files. Empty when the path cannot be reached.
-__attribute__((visibility("default"))) std::string Os2FileIdentity(const std::string& os2Path);
+OS2EXT std::string Os2FileIdentity(const std::string& os2Path);
 
 // --- Message boxes -------------------------------------------------------------------------------
 struct Os2MessageBoxRecord {
@@ -140,8 +138,7 @@ struct Os2MessageBoxRecord {
 };
 
 // Every box shown so far, oldest first.
-__attribute__((visibility("default"))) const std::vector<Os2MessageBoxRecord>&
-Os2MessageBoxJournal();
-__attribute__((visibility("default"))) void Os2ClearMessageBoxJournal();
+OS2EXT const std::vector<Os2MessageBoxRecord>& Os2MessageBoxJournal();
+OS2EXT void Os2ClearMessageBoxJournal();
 // The next box is answered with this result instead of the default answer.
-__attribute__((visibility("default"))) void Os2AnswerNextMessageBox(ULONG mbid);
+OS2EXT void Os2AnswerNextMessageBox(ULONG mbid);

@@ -9,16 +9,14 @@
 #include "os2def.h"
 #include "pmwin.h"
 
-#define OS2PM_EXPORT __attribute__((visibility("default")))
-
 // --- Clock ---------------------------------------------------------------------------------------
 // Moves the clock forward; every timer that expires on the way posts WM_TIMER in time order, and
 // the queue's messages are dispatched after each expiry and at the end.
 OS2API void Os2AdvanceClock(ULONG milliseconds);
-OS2PM_EXPORT bool Os2TimerRunning(HWND hwnd, ULONG idTimer);
+OS2EXT bool Os2TimerRunning(HWND hwnd, ULONG idTimer);
 
 // --- Pictures ------------------------------------------------------------------------------------
-struct OS2PM_EXPORT Os2Image {
+struct OS2EXT Os2Image {
   LONG width = 0;
   LONG height = 0;
   std::vector<ULONG> pixels;  // 0xRRGGBB, top row first
@@ -28,41 +26,41 @@ struct OS2PM_EXPORT Os2Image {
 };
 
 // Paints the window and every visible window below it afresh onto a picture of its size.
-OS2PM_EXPORT Os2Image Os2RenderWindow(HWND hwnd);
+OS2EXT Os2Image Os2RenderWindow(HWND hwnd);
 // What the screen shows now inside the window, drawings outside the paint cycle included.
-OS2PM_EXPORT Os2Image Os2CaptureWindow(HWND hwnd);
-OS2PM_EXPORT bool Os2WritePng(const Os2Image& image, const std::string& path);
+OS2EXT Os2Image Os2CaptureWindow(HWND hwnd);
+OS2EXT bool Os2WritePng(const Os2Image& image, const std::string& path);
 
 // --- Driving controls
 // ------------------------------------------------------------------------------ Each action is
 // what a user's input would cause; the messages it posts are dispatched before it returns. The
 // window with the id below hwndParent, searched through all descendants in z-order.
-OS2PM_EXPORT HWND Os2FindControl(HWND hwndParent, ULONG id);
+OS2EXT HWND Os2FindControl(HWND hwndParent, ULONG id);
 // A button is clicked (BM_CLICK); another control gets WM_BUTTON1CLICK at its top left.
-OS2PM_EXPORT void Os2Click(HWND hwnd);
+OS2EXT void Os2Click(HWND hwnd);
 // Characters typed into the window, one WM_CHAR each.
-OS2PM_EXPORT void Os2Type(HWND hwnd, const std::string& text);
+OS2EXT void Os2Type(HWND hwnd, const std::string& text);
 // List and combo boxes select the item; notebooks turn to the page at that index.
-OS2PM_EXPORT void Os2Select(HWND hwnd, LONG index);
-OS2PM_EXPORT void Os2PressEnter(HWND hwnd);
-OS2PM_EXPORT void Os2PressEscape(HWND hwnd);
+OS2EXT void Os2Select(HWND hwnd, LONG index);
+OS2EXT void Os2PressEnter(HWND hwnd);
+OS2EXT void Os2PressEscape(HWND hwnd);
 // A virtual key (VK_*) pressed with the modifiers (KC_SHIFT, KC_CTRL, KC_ALT) held.
-OS2PM_EXPORT void Os2PressKey(HWND hwnd, ULONG virtualKey, ULONG modifiers = 0);
+OS2EXT void Os2PressKey(HWND hwnd, ULONG virtualKey, ULONG modifiers = 0);
 // The user drags the frame's border to this size: the frame's WM_QUERYTRACKINFO limits it, then
 // it is sized (WM_ADJUSTWINDOWPOS, WM_SIZE).
-OS2PM_EXPORT void Os2ResizeFrame(HWND hwndFrame, LONG cx, LONG cy);
+OS2EXT void Os2ResizeFrame(HWND hwndFrame, LONG cx, LONG cy);
 // The user asks for the context menu with the pointer at (x, y) in the window.
-OS2PM_EXPORT void Os2ContextMenu(HWND hwnd, LONG x, LONG y);
+OS2EXT void Os2ContextMenu(HWND hwnd, LONG x, LONG y);
 // Chooses an item of an open popup menu.
-OS2PM_EXPORT void Os2ChooseMenuItem(HWND hwndMenu, ULONG id);
+OS2EXT void Os2ChooseMenuItem(HWND hwndMenu, ULONG id);
 // Dispatches every posted message; returns how many there were.
-OS2PM_EXPORT int Os2DispatchPending();
+OS2EXT int Os2DispatchPending();
 
 // --- Scripts for modal dialogs
 // --------------------------------------------------------------------- A step acts on the
 // innermost modal dialog when its loop has nothing else to do. When the steps run out, the dialog
 // is cancelled, so a test never waits.
-struct OS2PM_EXPORT Os2DialogStep {
+struct OS2EXT Os2DialogStep {
   std::string description;
   std::function<void(HWND hwndDialog)> action;
 
@@ -76,8 +74,8 @@ struct OS2PM_EXPORT Os2DialogStep {
   static Os2DialogStep Do(std::string description, std::function<void(HWND hwndDialog)> action);
 };
 // Replaces the script; the steps are consumed in order, by nested dialogs too.
-OS2PM_EXPORT void Os2SetDialogScript(std::vector<Os2DialogStep> steps);
+OS2EXT void Os2SetDialogScript(std::vector<Os2DialogStep> steps);
 // Descriptions of the steps not yet played.
-OS2PM_EXPORT std::vector<std::string> Os2RemainingSteps();
+OS2EXT std::vector<std::string> Os2RemainingSteps();
 // The innermost dialog running modally, or NULLHANDLE.
-OS2PM_EXPORT HWND Os2ActiveDialog();
+OS2EXT HWND Os2ActiveDialog();

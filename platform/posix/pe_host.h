@@ -10,26 +10,23 @@
 
 #include "os2/os2def.h"
 
-// Exported for the tests and benchmarks of the layer.
-#define PE_HOST_API __attribute__((visibility("default")))
-
 namespace os2host {
 
 class PeHost;
 
 // The host of one loaded PE module; nothing is started until the first forwarded call.
-PE_HOST_API std::shared_ptr<PeHost> CreatePeHost(std::string hostPath);
+OS2EXT std::shared_ptr<PeHost> CreatePeHost(std::string hostPath);
 
 // The local function that forwards a call of the named export to the module's host. An export
 // that is no NPAPI entry point, or one of a module beyond the number that can be hosted at once,
 // gets a function that answers as a plug-in that cannot start.
-PE_HOST_API PFN PeHostForwarder(const std::shared_ptr<PeHost>& host, std::string_view exportName);
+OS2EXT PFN PeHostForwarder(const std::shared_ptr<PeHost>& host, std::string_view exportName);
 
 // Ends the host process if it runs; DosFreeModule calls it when the module's last reference goes.
-PE_HOST_API void EndPeHost(PeHost& host);
+OS2EXT void EndPeHost(PeHost& host);
 
 // Sends the bytes to the host and takes them back unchanged: the bare round trip of the link,
 // for measuring what forwarding adds to it. False when the host failed.
-PE_HOST_API bool PeHostRoundTrip(PeHost& host, std::span<const std::uint8_t> bytes);
+OS2EXT bool PeHostRoundTrip(PeHost& host, std::span<const std::uint8_t> bytes);
 
 }  // namespace os2host
