@@ -4,10 +4,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -17,7 +14,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,69 +68,14 @@ bool AttributesQualify(ULONG attributes, ULONG flAttribute) {
   return (attributes & kSpecial & ~mayHave) == 0 && (attributes & mustHave) == mustHave;
 }
 
-// A host descriptor closed with its owner, unless handed on.
-class KeptDescriptor {
- public:
-  KeptDescriptor() = default;
-  explicit KeptDescriptor(int descriptor) : descriptor_(descriptor) {}
-  KeptDescriptor(KeptDescriptor&& other) noexcept
-      : descriptor_(std::exchange(other.descriptor_, -1)) {}
-  KeptDescriptor& operator=(KeptDescriptor&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      descriptor_ = std::exchange(other.descriptor_, -1);
-    }
-    return *this;
-  }
-  ~KeptDescriptor() { Reset(); }
-
-  int Release() { return std::exchange(descriptor_, -1); }
-  void Reset() {
-    if (descriptor_ >= 0) close(std::exchange(descriptor_, -1));
-  }
-
- private:
-  int descriptor_ = -1;
-};
-
 struct FoundEntry {
   std::string name;
   os2files::HostFileInfo info;
-  bool described = false;  // info is complete, not only what qualified the entry
-  // A regular file whose attributes are still to be read when it is about to be handed out:
-  // they are read through an open of the file, kept until the search's next call for the
-  // DosOpen a caller usually makes next.
-  bool pending = false;
-  KeptDescriptor kept;
 };
 
 struct ClosesDirectory {
   void operator()(DIR* listing) const { closedir(listing); }
 };
-
-// File systems that keep their regular files whole, on disk or in memory: a read that stops
-// short has met the end of the file there. Generated files (proc, sys and the like) may deliver a
-// piece at a time.
-bool KeepsFilesWhole(int directory) {
-  struct statfs system;
-  if (fstatfs(directory, &system) != 0) return false;
-  switch (system.f_type) {
-    case EXT4_SUPER_MAGIC:
-    case XFS_SUPER_MAGIC:
-    case BTRFS_SUPER_MAGIC:
-    case F2FS_SUPER_MAGIC:
-    case TMPFS_MAGIC:
-    case OVERLAYFS_SUPER_MAGIC:
-    case MSDOS_SUPER_MAGIC:
-    case EXFAT_SUPER_MAGIC:
-    case ISOFS_SUPER_MAGIC:
-    case UDF_SUPER_MAGIC:
-    case SQUASHFS_MAGIC:
-      return true;
-    default:
-      return false;
-  }
-}
 
 struct Search {
   Search(ULONG infoLevel, ULONG searchAttributes)
@@ -142,23 +83,10 @@ struct Search {
   Search(const Search&) = delete;
   Search& operator=(const Search&) = delete;
 
-  // Closes what the entries handed out last kept open and no DosOpen took.
-  void CloseKeptFiles() {
-    for (size_t index = delivered; index < next; ++index) entries[index].kept.Reset();
-  }
-  int Directory() const { return dirfd(listing.get()); }
-
   ULONG level;
   ULONG attributes;
   std::vector<FoundEntry> entries;
   size_t next = 0;
-  // The entries the latest call handed out begin here.
-  size_t delivered = 0;
-  // The directory searched, held open as long as the search is, so that a file it has just
-  // found opens beside it without a walk along its path.
-  std::string hostDirectory;
-  std::unique_ptr<DIR, ClosesDirectory> listing;
-  std::optional<bool> keepsFilesWhole;  // asked when first needed
 };
 
 constexpr HDIR kFirstCreatedHandle = 2;
@@ -177,19 +105,6 @@ class SearchTable {
   void Set(HDIR handle, std::shared_ptr<Search> search) {
     std::lock_guard lock(guard_);
     searches_[handle] = std::move(search);
-  }
-  // An open search of hostDirectory whose latest call handed out an entry named name, and the
-  // index of that entry.
-  std::shared_ptr<Search> Delivering(std::string_view hostDirectory, std::string_view name,
-                                     size_t* index) {
-    std::lock_guard lock(guard_);
-    for (const auto& [handle, search] : searches_) {
-      if (search->hostDirectory != hostDirectory) continue;
-      for (*index = search->delivered; *index < search->next; ++*index) {
-        if (search->entries[*index].name == name) return search;
-      }
-    }
-    return nullptr;
   }
   // The lowest free handle above the system handle; 0 when none is left.
   HDIR Allocate(std::shared_ptr<Search> search) {
@@ -298,73 +213,49 @@ bool NeedsExtendedBits(ULONG flAttribute) {
   return mayHave != (FILE_HIDDEN | FILE_SYSTEM) || mustHave != 0;
 }
 
+// The directory being listed: its host path, and the directory held open while its entries are
+// asked about by name.
+struct Listing {
+  const std::string& hostDirectory;
+  int directory;
+};
+
 // What a search learns of an entry. At FIL_NAMESONLY that is its kind from the listing and only
 // the attributes that decide whether it qualifies; an entry whose kind the listing does not
 // tell, and any entry of a search that must match read-only ones, is asked about in full.
-int QueryEntry(const Search& search, unsigned char type, ULONG flAttribute, FoundEntry* found) {
+int QueryEntry(const Listing& listing, ULONG level, unsigned char type, ULONG flAttribute,
+               FoundEntry* found) {
   bool kindKnown = type != DT_UNKNOWN && type != DT_LNK;
-  bool whole = search.level == FIL_STANDARD || !kindKnown || ((flAttribute >> 8) & FILE_READONLY);
+  bool whole = level == FIL_STANDARD || !kindKnown || ((flAttribute >> 8) & FILE_READONLY);
   if (!whole) {
     found->info.mode = DTTOIF(type);
     found->info.attributes = type == DT_DIR ? FILE_DIRECTORY : 0;
     if (!NeedsExtendedBits(flAttribute)) return 0;
-    // A regular file's attributes are read when it is about to be handed out.
-    found->pending = type == DT_REG;
-    if (found->pending) return 0;
   }
   const std::string& name = found->name;
-  std::string path = name == "."    ? search.hostDirectory
-                     : name == ".." ? HostParent(search.hostDirectory)
-                                    : JoinHost(search.hostDirectory, name);
+  std::string path = name == "."    ? listing.hostDirectory
+                     : name == ".." ? HostParent(listing.hostDirectory)
+                                    : JoinHost(listing.hostDirectory, name);
   if (!whole) {
     found->info.attributes |= os2files::QueryExtendedAttributeBits(path);
     return 0;
   }
   // "." and ".." are asked about by their paths, the rest by name in the directory held open.
-  found->described = true;
   bool inListing = !IsDots(name);
-  return os2files::QueryHostFileInfo(inListing ? search.Directory() : AT_FDCWD,
+  return os2files::QueryHostFileInfo(inListing ? listing.directory : AT_FDCWD,
                                      inListing ? name.c_str() : path.c_str(), path, &found->info);
 }
 
-constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
-
-int OpenInDirectory(const Search& search, const char* name, int flags) {
-  int descriptor;
-  do {
-    descriptor = openat(search.Directory(), name, flags);
-  } while (descriptor < 0 && errno == EINTR);
-  return descriptor;
-}
-
-// Reads the attributes of a pending entry, through an open of the file where it can be opened,
-// and tells whether it qualifies. The open is kept for the DosOpen that usually follows. It does
-// not wait for a file that another process holds a lease on; reads of a regular file do not heed
-// that flag.
-bool QualifyPending(const Search& search, FoundEntry& entry) {
-  entry.pending = false;
-  const char* name = entry.name.c_str();
-  int descriptor = OpenInDirectory(search, name, kReadFlags | O_NONBLOCK);
-  entry.info.attributes |=
-      descriptor >= 0 ? os2files::QueryExtendedAttributeBits(descriptor)
-                      : os2files::QueryExtendedAttributeBits(JoinHost(search.hostDirectory, name));
-  KeptDescriptor kept(descriptor);
-  if (!AttributesQualify(entry.info.attributes, search.attributes)) return false;
-  entry.kept = std::move(kept);
-  return true;
-}
-
 // Lists the entries of hostDirectory that match pattern and flAttribute into the search, in name
-// order; the search holds the directory open from then on.
+// order.
 APIRET Collect(const std::string& hostDirectory, const std::string& pattern, ULONG flAttribute,
                Search& search) {
-  DIR* listing = opendir(hostDirectory.c_str());
-  if (listing == nullptr) return os2files::ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
-  search.hostDirectory = hostDirectory;
-  search.listing.reset(listing);
+  std::unique_ptr<DIR, ClosesDirectory> opened(opendir(hostDirectory.c_str()));
+  if (opened == nullptr) return os2files::ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
+  const Listing listing{hostDirectory, dirfd(opened.get())};
   std::vector<FoundEntry>* entries = &search.entries;
   std::vector<Listed> names;
-  while (dirent* entry = readdir(listing)) {
+  while (dirent* entry = readdir(opened.get())) {
     std::string_view name = entry->d_name;
     if (!IsDots(name) && KindMayQualify(entry->d_type, flAttribute) &&
         MatchesPattern(name, pattern)) {
@@ -389,9 +280,11 @@ APIRET Collect(const std::string& hostDirectory, const std::string& pattern, ULO
   for (Listed* listed : order) {
     FoundEntry found;
     found.name = std::move(listed->name);
-    if (QueryEntry(search, listed->type, flAttribute, &found) != 0) continue;  // vanished meanwhile
+    if (QueryEntry(listing, search.level, listed->type, flAttribute, &found) != 0) {
+      continue;  // vanished meanwhile
+    }
     if (IsSpecialKind(found.info.mode)) continue;  // reached through a link
-    if (!found.pending && !AttributesQualify(found.info.attributes, flAttribute)) continue;
+    if (!AttributesQualify(found.info.attributes, flAttribute)) continue;
     entries->push_back(std::move(found));
   }
   return NO_ERROR;
@@ -407,19 +300,13 @@ size_t AlignedToFour(size_t size) {
 APIRET Fill(Search& search, PVOID buffer, ULONG size, PULONG count) {
   ULONG wanted = *count;
   *count = 0;
-  search.CloseKeptFiles();
-  search.delivered = search.next;
   unsigned char* bytes = static_cast<unsigned char*>(buffer);
   size_t offset = 0;
   size_t previous = 0;
   size_t previousLength = 0;
   ULONG copied = 0;
   while (copied < wanted && search.next < search.entries.size()) {
-    FoundEntry& entry = search.entries[search.next];
-    if (entry.pending && !QualifyPending(search, entry)) {
-      ++search.next;
-      continue;
-    }
+    const FoundEntry& entry = search.entries[search.next];
     size_t length = kEntryHeader + entry.name.size() + 1;
     if (offset + length > size) break;
     if (copied > 0) {
@@ -461,25 +348,6 @@ APIRET Fill(Search& search, PVOID buffer, ULONG size, PULONG count) {
 }
 
 }  // namespace
-
-std::optional<FoundFile> OpenJustFound(const std::string& hostPath) {
-  size_t slash = hostPath.find_last_of('/');
-  if (slash == std::string::npos) return std::nullopt;
-  std::string_view path = hostPath;
-  std::string_view directory = slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
-  const char* name = hostPath.c_str() + slash + 1;
-  size_t index = 0;
-  std::shared_ptr<Search> search = Searches().Delivering(directory, name, &index);
-  if (search == nullptr) return std::nullopt;
-  FoundEntry& entry = search->entries[index];
-  if (!S_ISREG(entry.info.mode)) return std::nullopt;
-  int descriptor = entry.kept.Release();
-  if (descriptor < 0) descriptor = OpenInDirectory(*search, name, kReadFlags);
-  if (descriptor < 0) return std::nullopt;
-  if (entry.described) return FoundFile{descriptor, off_t(entry.info.size), false};
-  if (!search->keepsFilesWhole) search->keepsFilesWhole = KeepsFilesWhole(search->Directory());
-  return FoundFile{descriptor, 0, *search->keepsFilesWhole};
-}
 
 bool MatchesPattern(std::string_view name, std::string_view pattern) {
   if (pattern == "*") return true;  // the commonest pattern, which every name matches
