@@ -33,19 +33,41 @@ OpenFile::OpenFile(int standardDescriptor)
       share(OPEN_SHARE_DENYNONE),
       shared(false) {}
 
-OpenFile::OpenFile(UniqueDescriptor ownedDescriptor, const struct stat& info, ULONG accessMode,
+FileFacts FactsOf(const struct stat& info) {
+  FileFacts facts;
+  facts.regular = S_ISREG(info.st_mode);
+  facts.size = info.st_size;
+  facts.identified = true;
+  facts.device = info.st_dev;
+  facts.inode = info.st_ino;
+  return facts;
+}
+
+OpenFile::OpenFile(UniqueDescriptor ownedDescriptor, const FileFacts& facts, ULONG accessMode,
                    ULONG shareMode, ShareLock lock)
     : owned(std::move(ownedDescriptor)),
       descriptor(owned.Get()),
       access(accessMode),
       share(shareMode),
       shared(true),
-      device(info.st_dev),
-      inode(info.st_ino),
-      regular(S_ISREG(info.st_mode)),
-      sizeWhenOpened(info.st_size),
-      position(S_ISREG(info.st_mode) ? 0 : -1),
+      identified(facts.identified),
+      device(facts.device),
+      inode(facts.inode),
+      regular(facts.regular),
+      sizeWhenOpened(facts.size),
+      shortReadEnds(facts.shortReadEnds),
+      position(facts.regular ? 0 : -1),
       shareLock(std::move(lock)) {}
+
+bool OpenFile::Identify() {
+  if (identified) return true;
+  struct stat info;
+  if (fstat(descriptor, &info) != 0) return false;
+  device = info.st_dev;
+  inode = info.st_ino;
+  identified = true;
+  return true;
+}
 
 HandleTable::HandleTable() {
   for (HFILE handle = 0; handle < kFirstFileHandle; ++handle) {
@@ -60,13 +82,22 @@ std::shared_ptr<OpenFile> HandleTable::Find(HFILE handle) {
 
 APIRET HandleTable::CheckSharing(dev_t device, ino_t inode, ULONG access, ULONG share) {
   std::lock_guard lock(guard_);
-  return AnyClash(device, inode, access, share) ? ERROR_SHARING_VIOLATION : NO_ERROR;
+  for (const std::shared_ptr<OpenFile>& held : files_) {
+    if (held != nullptr && Clash(*held, access, share) && held->IsFile(device, inode)) {
+      return ERROR_SHARING_VIOLATION;
+    }
+  }
+  return NO_ERROR;
 }
 
 APIRET HandleTable::Add(std::shared_ptr<OpenFile> file, HFILE* handle) {
   std::lock_guard lock(guard_);
-  if (AnyClash(file->device, file->inode, file->access, file->share)) {
-    return ERROR_SHARING_VIOLATION;
+  for (const std::shared_ptr<OpenFile>& held : files_) {
+    // Which file each handle is on matters only where their modes clash.
+    if (held != nullptr && Clash(*held, file->access, file->share) && file->Identify() &&
+        held->IsFile(file->device, file->inode)) {
+      return ERROR_SHARING_VIOLATION;
+    }
   }
   size_t next = kFirstFileHandle;
   while (next < files_.size() && files_[next] != nullptr) ++next;
@@ -106,13 +137,6 @@ std::vector<std::shared_ptr<OpenFile>> HandleTable::Snapshot() {
 
 bool HandleTable::Clash(const OpenFile& held, ULONG access, ULONG share) {
   return held.shared && (Denies(held.share, access) || Denies(share, held.access));
-}
-
-bool HandleTable::AnyClash(dev_t device, ino_t inode, ULONG access, ULONG share) const {
-  for (const std::shared_ptr<OpenFile>& held : files_) {
-    if (held != nullptr && Clash(*held, access, share) && held->IsFile(device, inode)) return true;
-  }
-  return false;
 }
 
 HandleTable& Handles() {

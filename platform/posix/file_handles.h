@@ -16,20 +16,38 @@
 
 namespace os2files {
 
+// What an open knows of its file, so that reads and share checks need not ask the host again.
+struct FileFacts {
+  bool regular = false;
+  off_t size = 0;              // when opened; 0 where not known
+  bool shortReadEnds = false;  // a read that stops short has met the end
+  // Which file it is; where not known (a file opened by the search's hand-off), asked of the
+  // descriptor when a share check first needs it.
+  bool identified = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// The facts of an open file described by info (fstat of its descriptor).
+FileFacts FactsOf(const struct stat& info);
+
 struct OpenFile {
   // A standard handle: the descriptor stays open, takes part in no share check, and is asked
   // what it is on each read.
   explicit OpenFile(int standardDescriptor);
-  // A file this layer opened, described by info (fstat of the descriptor).
-  OpenFile(UniqueDescriptor owned, const struct stat& info, ULONG accessMode, ULONG shareMode,
+  // A file this layer opened.
+  OpenFile(UniqueDescriptor owned, const FileFacts& facts, ULONG accessMode, ULONG shareMode,
            ShareLock lock);
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
 
   bool MayRead() const { return access != OPEN_ACCESS_WRITEONLY; }
   bool MayWrite() const { return access != OPEN_ACCESS_READONLY; }
-  bool IsFile(dev_t fileDevice, ino_t fileInode) const {
-    return device == fileDevice && inode == fileInode;
+  // Asks the descriptor which file it is where that is not known yet; the descriptor holds on
+  // to the file, so the answer is the one the open would have had. Under the table's lock.
+  bool Identify();
+  bool IsFile(dev_t fileDevice, ino_t fileInode) {
+    return Identify() && device == fileDevice && inode == fileInode;
   }
 
   UniqueDescriptor owned;
@@ -37,13 +55,15 @@ struct OpenFile {
   ULONG access;
   ULONG share;
   bool shared;  // takes part in share checks
+  bool identified = false;
   dev_t device = 0;
   ino_t inode = 0;
   // Known at open: spares DosRead and DosQueryHType an fstat each.
   std::optional<bool> regular;
-  // The size when opened: a read that stops short there has met the end, which spares the
-  // read that would only say so.
+  // A read that stops short at the size when opened, or wherever shortReadEnds, has met the
+  // end: that spares the read that would only say so.
   off_t sizeWhenOpened = 0;
+  bool shortReadEnds = false;
   // The file pointer of a regular file, -1 where not kept: a move to where it already is
   // needs no host call.
   off_t position = -1;
@@ -73,8 +93,6 @@ class HandleTable {
   // Whether a handle held and a new open for access with share mode share exclude each other
   // when they are on the same file.
   static bool Clash(const OpenFile& held, ULONG access, ULONG share);
-  // Whether a handle on (device, inode) clashes with a new open; the caller holds guard_.
-  bool AnyClash(dev_t device, ino_t inode, ULONG access, ULONG share) const;
 
   std::mutex guard_;
   // Indexed by handle; a closed handle leaves an empty place.

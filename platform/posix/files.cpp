@@ -78,7 +78,8 @@ OS2API APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual
       file->position += count;
       // A read that stops short at the size the file had when opened has met its end; files
       // of size 0 may be generated ones that deliver a piece at a time, so they read on.
-      if (total < cbRead && file->sizeWhenOpened > 0 && file->position >= file->sizeWhenOpened) {
+      if (total < cbRead && (file->shortReadEnds || (file->sizeWhenOpened > 0 &&
+                                                     file->position >= file->sizeWhenOpened))) {
         break;
       }
     }

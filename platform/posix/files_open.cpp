@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "file_handles.h"
 #include "files.h"
+#include "find.h"
 #include "host_paths.h"
 #include "os2/doscalls.h"
 #include "share_locks.h"
@@ -47,7 +49,7 @@ struct HostFile {
   }
 
   UniqueDescriptor descriptor;
-  struct stat info = {};  // of the descriptor, once the open is complete
+  FileFacts facts;  // once the open is complete
   ShareLock shareLock;
   ULONG action = 0;
   std::string createdPath;
@@ -148,27 +150,41 @@ APIRET PrepareNewContents(int descriptor, const OpenRequest& request) {
 }
 
 // Opens an existing file by its name as written, with no look-up, and checks it by its
-// descriptor: most opens name a file so, and this spares the walk along the path. False in
-// *opened (and NO_ERROR) when the name does not open so, for the full look-up to decide.
+// descriptor: most opens name a file so, and this spares looking up each component of the path.
+// A file to be read that a search has just handed out opens beside the search's directory, known
+// as a regular file from the search (OpenJustFound). False in *opened (and NO_ERROR) when the
+// name does not open so, for the full look-up to decide.
 APIRET OpenAsWritten(const char* os2Name, const OpenRequest& request, HostFile* file,
                      bool* opened) {
   *opened = false;
   os2host::HostPath written = os2host::WrittenPath(os2Name);
   if (written.error != NO_ERROR) return NO_ERROR;
   const int flags = HostAccessFlags(request.access) | request.extraFlags;
+  file->action = FILE_EXISTED;
+  if (flags == O_RDONLY) {
+    if (std::optional<os2find::FoundFile> found = os2find::OpenJustFound(written.path)) {
+      *opened = true;
+      file->descriptor = std::move(found->descriptor);
+      file->facts.regular = true;
+      file->facts.size = found->size;
+      file->facts.shortReadEnds = found->shortReadEnds;
+      return ShareLock::Take(file->descriptor.Get(), true, request.access, request.share,
+                             &file->shareLock);
+    }
+  }
   file->descriptor = OpenExistingDescriptor(written.path, flags);
   if (!file->descriptor.IsOpen()) return NO_ERROR;
   *opened = true;
-  if (fstat(file->descriptor.Get(), &file->info) != 0) return ErrorFromErrno(errno);
-  if (APIRET refused = RefusedAccess(file->info, request.access, false); refused != NO_ERROR) {
+  struct stat info;
+  if (fstat(file->descriptor.Get(), &info) != 0) return ErrorFromErrno(errno);
+  file->facts = FactsOf(info);
+  if (APIRET refused = RefusedAccess(info, request.access, false); refused != NO_ERROR) {
     return refused;
   }
-  if (APIRET error = RestoreWaitingIo(file->descriptor.Get(), file->info, flags);
-      error != NO_ERROR) {
+  if (APIRET error = RestoreWaitingIo(file->descriptor.Get(), info, flags); error != NO_ERROR) {
     return error;
   }
-  file->action = FILE_EXISTED;
-  return TakeShareLock(*file, file->info, flags, request);
+  return TakeShareLock(*file, info, flags, request);
 }
 
 // Opens an existing host file as the request's action for existing files says.
@@ -226,7 +242,7 @@ APIRET CreateNew(const std::string& host, const OpenRequest& request, HostFile* 
   return PrepareNewContents(file->descriptor.Get(), request);
 }
 
-// Opens or creates the host file of a resolved name; file->info describes it afterwards.
+// Opens or creates the host file of a resolved name.
 APIRET OpenResolved(const std::string& host, const OpenRequest& request, HostFile* file) {
   struct stat existing;
   APIRET result;
@@ -238,12 +254,15 @@ APIRET OpenResolved(const std::string& host, const OpenRequest& request, HostFil
     result = CreateNew(host, request, file);
   }
   if (result != NO_ERROR) return result;
-  return fstat(file->descriptor.Get(), &file->info) == 0 ? NO_ERROR : ErrorFromErrno(errno);
+  struct stat info;
+  if (fstat(file->descriptor.Get(), &info) != 0) return ErrorFromErrno(errno);
+  file->facts = FactsOf(info);
+  return NO_ERROR;
 }
 
 // Gives the open file a handle, unless a handle of this process excludes it.
 APIRET Register(HostFile& file, const OpenRequest& request, PHFILE phf, PULONG pulAction) {
-  auto open = std::make_shared<OpenFile>(std::move(file.descriptor), file.info, request.access,
+  auto open = std::make_shared<OpenFile>(std::move(file.descriptor), file.facts, request.access,
                                          request.share, std::move(file.shareLock));
   HFILE handle = 0;
   if (APIRET error = Handles().Add(std::move(open), &handle); error != NO_ERROR) return error;

@@ -14,10 +14,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "file_systems.h"
 #include "files.h"
 #include "host_paths.h"
 #include "os2/doscalls.h"
@@ -71,6 +73,7 @@ bool AttributesQualify(ULONG attributes, ULONG flAttribute) {
 struct FoundEntry {
   std::string name;
   os2files::HostFileInfo info;
+  bool described = false;  // info is complete, not only what qualified the entry
 };
 
 struct ClosesDirectory {
@@ -83,10 +86,18 @@ struct Search {
   Search(const Search&) = delete;
   Search& operator=(const Search&) = delete;
 
+  int Directory() const { return dirfd(listing.get()); }
+
   ULONG level;
   ULONG attributes;
   std::vector<FoundEntry> entries;
   size_t next = 0;
+  // The entries the latest call handed out begin here.
+  size_t delivered = 0;
+  // The directory searched, held open as long as the search is, for OpenJustFound.
+  std::string hostDirectory;
+  std::unique_ptr<DIR, ClosesDirectory> listing;
+  std::optional<bool> keepsFilesWhole;  // asked when first needed
 };
 
 constexpr HDIR kFirstCreatedHandle = 2;
@@ -105,6 +116,19 @@ class SearchTable {
   void Set(HDIR handle, std::shared_ptr<Search> search) {
     std::lock_guard lock(guard_);
     searches_[handle] = std::move(search);
+  }
+  // An open search of hostDirectory whose latest call handed out an entry named name, and the
+  // index of that entry.
+  std::shared_ptr<Search> Delivering(std::string_view hostDirectory, std::string_view name,
+                                     size_t* index) {
+    std::lock_guard lock(guard_);
+    for (const auto& [handle, search] : searches_) {
+      if (search->hostDirectory != hostDirectory) continue;
+      for (*index = search->delivered; *index < search->next; ++*index) {
+        if (search->entries[*index].name == name) return search;
+      }
+    }
+    return nullptr;
   }
   // The lowest free handle above the system handle; 0 when none is left.
   HDIR Allocate(std::shared_ptr<Search> search) {
@@ -213,49 +237,43 @@ bool NeedsExtendedBits(ULONG flAttribute) {
   return mayHave != (FILE_HIDDEN | FILE_SYSTEM) || mustHave != 0;
 }
 
-// The directory being listed: its host path, and the directory held open while its entries are
-// asked about by name.
-struct Listing {
-  const std::string& hostDirectory;
-  int directory;
-};
-
 // What a search learns of an entry. At FIL_NAMESONLY that is its kind from the listing and only
 // the attributes that decide whether it qualifies; an entry whose kind the listing does not
 // tell, and any entry of a search that must match read-only ones, is asked about in full.
-int QueryEntry(const Listing& listing, ULONG level, unsigned char type, ULONG flAttribute,
-               FoundEntry* found) {
+int QueryEntry(const Search& search, unsigned char type, ULONG flAttribute, FoundEntry* found) {
   bool kindKnown = type != DT_UNKNOWN && type != DT_LNK;
-  bool whole = level == FIL_STANDARD || !kindKnown || ((flAttribute >> 8) & FILE_READONLY);
+  bool whole = search.level == FIL_STANDARD || !kindKnown || ((flAttribute >> 8) & FILE_READONLY);
   if (!whole) {
     found->info.mode = DTTOIF(type);
     found->info.attributes = type == DT_DIR ? FILE_DIRECTORY : 0;
     if (!NeedsExtendedBits(flAttribute)) return 0;
   }
   const std::string& name = found->name;
-  std::string path = name == "."    ? listing.hostDirectory
-                     : name == ".." ? HostParent(listing.hostDirectory)
-                                    : JoinHost(listing.hostDirectory, name);
+  std::string path = name == "."    ? search.hostDirectory
+                     : name == ".." ? HostParent(search.hostDirectory)
+                                    : JoinHost(search.hostDirectory, name);
   if (!whole) {
     found->info.attributes |= os2files::QueryExtendedAttributeBits(path);
     return 0;
   }
   // "." and ".." are asked about by their paths, the rest by name in the directory held open.
+  found->described = true;
   bool inListing = !IsDots(name);
-  return os2files::QueryHostFileInfo(inListing ? listing.directory : AT_FDCWD,
+  return os2files::QueryHostFileInfo(inListing ? search.Directory() : AT_FDCWD,
                                      inListing ? name.c_str() : path.c_str(), path, &found->info);
 }
 
 // Lists the entries of hostDirectory that match pattern and flAttribute into the search, in name
-// order.
+// order; the search holds the directory open from then on.
 APIRET Collect(const std::string& hostDirectory, const std::string& pattern, ULONG flAttribute,
                Search& search) {
-  std::unique_ptr<DIR, ClosesDirectory> opened(opendir(hostDirectory.c_str()));
-  if (opened == nullptr) return os2files::ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
-  const Listing listing{hostDirectory, dirfd(opened.get())};
+  DIR* listing = opendir(hostDirectory.c_str());
+  if (listing == nullptr) return os2files::ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
+  search.hostDirectory = hostDirectory;
+  search.listing.reset(listing);
   std::vector<FoundEntry>* entries = &search.entries;
   std::vector<Listed> names;
-  while (dirent* entry = readdir(opened.get())) {
+  while (dirent* entry = readdir(listing)) {
     std::string_view name = entry->d_name;
     if (!IsDots(name) && KindMayQualify(entry->d_type, flAttribute) &&
         MatchesPattern(name, pattern)) {
@@ -280,7 +298,7 @@ APIRET Collect(const std::string& hostDirectory, const std::string& pattern, ULO
   for (Listed* listed : order) {
     FoundEntry found;
     found.name = std::move(listed->name);
-    if (QueryEntry(listing, search.level, listed->type, flAttribute, &found) != 0) {
+    if (QueryEntry(search, listed->type, flAttribute, &found) != 0) {
       continue;  // vanished meanwhile
     }
     if (IsSpecialKind(found.info.mode)) continue;  // reached through a link
@@ -305,6 +323,7 @@ APIRET Fill(Search& search, PVOID buffer, ULONG size, PULONG count) {
   size_t previous = 0;
   size_t previousLength = 0;
   ULONG copied = 0;
+  search.delivered = search.next;
   while (copied < wanted && search.next < search.entries.size()) {
     const FoundEntry& entry = search.entries[search.next];
     size_t length = kEntryHeader + entry.name.size() + 1;
@@ -348,6 +367,30 @@ APIRET Fill(Search& search, PVOID buffer, ULONG size, PULONG count) {
 }
 
 }  // namespace
+
+std::optional<FoundFile> OpenJustFound(const std::string& hostPath) {
+  size_t slash = hostPath.find_last_of('/');
+  if (slash == std::string::npos) return std::nullopt;
+  std::string_view path = hostPath;
+  std::string_view directory = slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+  const char* name = hostPath.c_str() + slash + 1;
+  size_t index = 0;
+  std::shared_ptr<Search> search = Searches().Delivering(directory, name, &index);
+  if (search == nullptr) return std::nullopt;
+  const FoundEntry& entry = search->entries[index];
+  if (!S_ISREG(entry.info.mode)) return std::nullopt;
+  int descriptor;
+  do {
+    descriptor = openat(search->Directory(), name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) return std::nullopt;
+  os2files::UniqueDescriptor opened(descriptor);
+  if (entry.described) return FoundFile{std::move(opened), off_t(entry.info.size), false};
+  if (!search->keepsFilesWhole) {
+    search->keepsFilesWhole = os2files::KeepsFilesWhole(search->Directory());
+  }
+  return FoundFile{std::move(opened), 0, *search->keepsFilesWhole};
+}
 
 bool MatchesPattern(std::string_view name, std::string_view pattern) {
   if (pattern == "*") return true;  // the commonest pattern, which every name matches
