@@ -21,8 +21,9 @@ struct FoundFile {
 
 // Opens a regular file that the latest call of an open search in this process has handed out,
 // relative to the directory the search holds open. Nothing when hostPath names no such file or
-// the open fails, so that the caller takes the path.
-std::optional<FoundFile> OpenJustFound(const std::string& hostPath);
+// the open fails, so that the caller takes the path. Exported for the tests of the layer.
+__attribute__((visibility("default"))) std::optional<FoundFile> OpenJustFound(
+    const std::string& hostPath);
 
 // OS/2 wildcard matching of one name (exported for the tests of the layer): "*" matches any run of
 // characters (dots included), "?" exactly one character, letter case is ignored; a pattern ending
