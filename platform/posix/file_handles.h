@@ -64,8 +64,7 @@ struct OpenFile {
   // end: that spares the read that would only say so.
   off_t sizeWhenOpened = 0;
   bool shortReadEnds = false;
-  // The file pointer of a regular file, -1 where not kept: a move to where it already is
-  // needs no host call.
+  // The file pointer of a regular file, for the end of a read; -1 where not kept.
   off_t position = -1;
   // Reads, writes and moves of the file pointer, one at a time, keep position true.
   std::mutex io;

@@ -138,9 +138,7 @@ OS2API APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PULONG ibActual)
       return ERROR_INVALID_FUNCTION;
   }
   std::lock_guard lock(file->io);
-  off_t position = whence == SEEK_SET && file->position == off_t(ib)
-                       ? file->position
-                       : lseek(file->descriptor, off_t(ib), whence);
+  off_t position = lseek(file->descriptor, off_t(ib), whence);
   if (position < 0) return errno == EINVAL ? ERROR_NEGATIVE_SEEK : ErrorFromErrno(errno);
   if (file->position >= 0) file->position = position;
   if (ibActual != nullptr) *ibActual = ULONG(position);

@@ -149,42 +149,25 @@ APIRET PrepareNewContents(int descriptor, const OpenRequest& request) {
   return NO_ERROR;
 }
 
-// Opens an existing file by its name as written, with no look-up, and checks it by its
-// descriptor: most opens name a file so, and this spares looking up each component of the path.
-// A file to be read that a search has just handed out opens beside the search's directory, known
-// as a regular file from the search (OpenJustFound). False in *opened (and NO_ERROR) when the
-// name does not open so, for the full look-up to decide.
-APIRET OpenAsWritten(const char* os2Name, const OpenRequest& request, HostFile* file,
-                     bool* opened) {
-  *opened = false;
+// Opens for reading a file that a search has just handed out, beside the search's open
+// directory and known as a regular file from the search (OpenJustFound): that spares a sweep of
+// a large tree a walk along each path and an fstat per file. False where the name is no such
+// file, for the full look-up to decide.
+bool OpenHandedOff(const char* os2Name, const OpenRequest& request, HostFile* file) {
+  if (request.existsAction != OPEN_ACTION_OPEN_IF_EXISTS ||
+      request.access != OPEN_ACCESS_READONLY || request.extraFlags != 0) {
+    return false;
+  }
   os2host::HostPath written = os2host::WrittenPath(os2Name);
-  if (written.error != NO_ERROR) return NO_ERROR;
-  const int flags = HostAccessFlags(request.access) | request.extraFlags;
+  if (written.error != NO_ERROR) return false;
+  std::optional<os2find::FoundFile> found = os2find::OpenJustFound(written.path);
+  if (!found) return false;
+  file->descriptor = std::move(found->descriptor);
+  file->facts.regular = true;
+  file->facts.size = found->size;
+  file->facts.shortReadEnds = found->shortReadEnds;
   file->action = FILE_EXISTED;
-  if (flags == O_RDONLY) {
-    if (std::optional<os2find::FoundFile> found = os2find::OpenJustFound(written.path)) {
-      *opened = true;
-      file->descriptor = std::move(found->descriptor);
-      file->facts.regular = true;
-      file->facts.size = found->size;
-      file->facts.shortReadEnds = found->shortReadEnds;
-      return ShareLock::Take(file->descriptor.Get(), true, request.access, request.share,
-                             &file->shareLock);
-    }
-  }
-  file->descriptor = OpenExistingDescriptor(written.path, flags);
-  if (!file->descriptor.IsOpen()) return NO_ERROR;
-  *opened = true;
-  struct stat info;
-  if (fstat(file->descriptor.Get(), &info) != 0) return ErrorFromErrno(errno);
-  file->facts = FactsOf(info);
-  if (APIRET refused = RefusedAccess(info, request.access, false); refused != NO_ERROR) {
-    return refused;
-  }
-  if (APIRET error = RestoreWaitingIo(file->descriptor.Get(), info, flags); error != NO_ERROR) {
-    return error;
-  }
-  return TakeShareLock(*file, info, flags, request);
+  return true;
 }
 
 // Opens an existing host file as the request's action for existing files says.
@@ -289,13 +272,13 @@ OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFi
     return error;
   }
   HostFile file;
-  bool opened = false;
-  if (request.existsAction == OPEN_ACTION_OPEN_IF_EXISTS) {
-    if (APIRET error = OpenAsWritten(pszFileName, request, &file, &opened); error != NO_ERROR) {
-      return error;
+  if (OpenHandedOff(pszFileName, request, &file)) {
+    if (APIRET refused = ShareLock::Take(file.descriptor.Get(), true, request.access, request.share,
+                                         &file.shareLock);
+        refused != NO_ERROR) {
+      return refused;
     }
-  }
-  if (!opened) {
+  } else {
     os2host::HostPath resolved = os2host::ResolvePath(pszFileName);
     if (resolved.error != NO_ERROR) return resolved.error;
     if (APIRET error = OpenResolved(resolved.path, request, &file); error != NO_ERROR) {

@@ -7,9 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -183,19 +181,7 @@ bool NameOrder(std::string_view a, std::string_view b) {
   bool bDots = IsDots(b);
   if (aDots != bDots) return aDots;
   size_t length = std::min(a.size(), b.size());
-  size_t i = 0;
-  // Equal bytes are equal in any case: they are passed over eight at a time.
-  for (; i + 8 <= length; i += 8) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a.data() + i, 8);
-    std::memcpy(&y, b.data() + i, 8);
-    if (x != y) {
-      if constexpr (std::endian::native == std::endian::little)
-        i += size_t(std::countr_zero(x ^ y)) / 8;
-      break;
-    }
-  }
-  for (; i < length; ++i) {
+  for (size_t i = 0; i < length; ++i) {
     if (a[i] == b[i]) continue;
     char x = AsciiLower(a[i]), y = AsciiLower(b[i]);
     if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
