@@ -184,8 +184,8 @@ bool NameOrder(std::string_view a, std::string_view b) {
   if (aDots != bDots) return aDots;
   size_t length = std::min(a.size(), b.size());
   size_t i = 0;
-  // Equal bytes are equal in any case: passing over them eight at a time takes a sweep's sorting
-  // of names that share long prefixes from 7% of its instructions to nothing.
+  // Equal bytes are equal in any case: they are passed over eight at a time, which spares a
+  // sweep of a tree, whose names share long prefixes, 7% of its instructions.
   for (; i + 8 <= length; i += 8) {
     std::uint64_t x, y;
     std::memcpy(&x, a.data() + i, 8);
