@@ -135,6 +135,14 @@ std::vector<std::shared_ptr<OpenFile>> HandleTable::Snapshot() {
   return open;
 }
 
+void HandleTable::ReleaseInFork() {
+  // A lock held by a thread that did not come along into the fork is never let go there.
+  if (!guard_.try_lock()) return;
+  std::vector<std::shared_ptr<OpenFile>> released(files_.begin() + kFirstFileHandle, files_.end());
+  files_.resize(kFirstFileHandle);
+  guard_.unlock();
+}
+
 bool HandleTable::Clash(const OpenFile& held, ULONG access, ULONG share) {
   return held.shared && (Denies(held.share, access) || Denies(share, held.access));
 }
@@ -142,6 +150,10 @@ bool HandleTable::Clash(const OpenFile& held, ULONG access, ULONG share) {
 HandleTable& Handles() {
   static HandleTable* table = new HandleTable();  // lives as long as the process
   return *table;
+}
+
+void ReleaseFilesInFork() {
+  Handles().ReleaseInFork();
 }
 
 bool IsOpenInProcess(dev_t device, ino_t inode) {

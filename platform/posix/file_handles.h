@@ -87,6 +87,8 @@ class HandleTable {
   bool Remove(HFILE handle);
   bool IsOpen(dev_t device, ino_t inode);
   std::vector<std::shared_ptr<OpenFile>> Snapshot();
+  // See ReleaseFilesInFork.
+  void ReleaseInFork();
 
  private:
   // Whether a handle held and a new open for access with share mode share exclude each other
@@ -99,5 +101,11 @@ class HandleTable {
 };
 
 HandleTable& Handles();
+
+// In a process forked from this one to serve as a worker: closes every handle but the standard
+// ones, so that the fork holds no copy of a descriptor that keeps its parent's share locks in
+// force after the parent closed the file. Left as it is where another thread of the parent held
+// the table when it forked.
+void ReleaseFilesInFork();
 
 }  // namespace os2files
