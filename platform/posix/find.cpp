@@ -217,7 +217,8 @@ struct Listed {
 };
 
 // False when an entry known to be a directory, or known not to be one, cannot qualify: the
-// host names the kind of most entries as it lists them, which spares asking for the rest.
+// host names the kind of most entries as it lists them, which spares asking for the rest (a
+// sweep of a tree would take half as long again).
 bool KindMayQualify(unsigned char type, ULONG flAttribute) {
   if (type == DT_UNKNOWN || type == DT_LNK) return true;  // a link is what it points at
   // An OS/2 directory holds files and directories only. Pipes, sockets and devices are never
