@@ -1,6 +1,10 @@
-// The fault guard: faults raised inside foreign code become error results, in the manner of an
-// OS/2 exception handler. The handlers stay installed once a guard has run, so that a guard
-// costs no system call; a fault outside every guard goes to the handler we replaced.
+// The platform's signal handling, all of it here.
+// - The fault guard: faults raised inside foreign code become error results, in the manner of an
+//   OS/2 exception handler. The handlers stay installed once a guard has run, so that a guard
+//   costs no system call; a fault outside every guard goes to the handler we replaced.
+// - Writes: the two signals a write can raise are ignored for the whole process from the moment
+//   the library is loaded, so that a write fails with an error result instead of ending the
+//   process, as on OS/2.
 #include <setjmp.h>
 #include <signal.h>
 #include <unistd.h>
@@ -142,6 +146,16 @@ class GuardScope {
  private:
   GuardFrame& frame_;
 };
+
+// A write past a file-size limit fails with EFBIG instead of raising SIGXFSZ (DosWrite reports a
+// full disk), and one into a pipe whose reader has gone with EPIPE instead of raising SIGPIPE
+// (DosWrite reports ERROR_BROKEN_PIPE; Dravinel's report into a closed pipe goes on so).
+[[maybe_unused]] const bool g_writeSignalsIgnored = [] {
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  return sigaction(SIGXFSZ, &ignore, nullptr) == 0 && sigaction(SIGPIPE, &ignore, nullptr) == 0;
+}();
 
 }  // namespace
 

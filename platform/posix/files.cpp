@@ -1,8 +1,7 @@
-// File services: handles (open, read, write, file pointer, size, flush, close), deleting,
-// moving, directories, and file information by handle and by path.
+// File services: handles (read, write, file pointer, size, flush, close), deleting, moving,
+// directories, and file information by handle and by path. DosOpen is in files_open.cpp.
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -10,193 +9,15 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "file_handles.h"
 #include "files.h"
-#include "find.h"
 #include "host_paths.h"
 #include "os2/doscalls.h"
-#include "share_locks.h"
 
 namespace os2files {
-namespace {
-
-// A write must never end the process: past a file-size limit it fails with EFBIG, which DosWrite
-// reports as a full disk, and into a pipe whose reader has gone with EPIPE, which it reports as
-// ERROR_BROKEN_PIPE, as OS/2 does. Set once, when the library is loaded.
-[[maybe_unused]] const bool writeSignalsIgnored = [] {
-  struct sigaction ignore = {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  return sigaction(SIGXFSZ, &ignore, nullptr) == 0 && sigaction(SIGPIPE, &ignore, nullptr) == 0;
-}();
-
-constexpr ULONG kAccessMask = 0x0007;
-constexpr ULONG kShareMask = 0x0070;
-constexpr ULONG kExistsActionMask = 0x000F;
-constexpr ULONG kNewActionMask = 0x00F0;
-constexpr HFILE kFirstFileHandle = 3;
-
-struct OpenFile {
-  OpenFile(int fileDescriptor, bool owns, ULONG accessMode, ULONG shareMode)
-      : descriptor(fileDescriptor), ownsDescriptor(owns), access(accessMode), share(shareMode) {}
-  ~OpenFile() {
-    if (ownsDescriptor) close(descriptor);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-
-  bool MayRead() const { return access != OPEN_ACCESS_WRITEONLY; }
-  bool MayWrite() const { return access != OPEN_ACCESS_READONLY; }
-
-  // A handle opened without asking the host about its file learns which file it is from its
-  // descriptor when a share check first needs it. The descriptor holds on to that file, so the
-  // answer is the one the open would have had.
-  bool Identify() {
-    if (identified) return true;
-    struct stat info;
-    if (fstat(descriptor, &info) != 0) return false;
-    device = info.st_dev;
-    inode = info.st_ino;
-    identified = true;
-    return true;
-  }
-  bool IsFile(dev_t fileDevice, ino_t fileInode) {
-    return Identify() && device == fileDevice && inode == fileInode;
-  }
-
-  int descriptor;
-  bool ownsDescriptor;
-  ULONG access;
-  ULONG share;
-  bool shared = false;  // takes part in share checks (false for the standard handles)
-  // Which file the handle is on, once known; asked and read under the handle table's lock.
-  bool identified = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  // Known at open for the files this layer opens; the standard handles ask on every read.
-  std::optional<bool> regular;
-  off_t sizeWhenOpened = 0;
-  // Set where any read that stops short has met the end of the file.
-  bool shortReadEnds = false;
-  // Reads, writes and moves of the file pointer, one at a time, keep position true.
-  std::mutex io;
-  // Keeps the handle's share mode known to other processes.
-  ShareLock shareLock;
-  // The file pointer of a regular file, kept so that moving it where it already is needs no
-  // host call; -1 where it is not kept.
-  off_t position = -1;
-};
-
-// Whether a handle opened with share mode `share` denies another open for `access`.
-bool Denies(ULONG share, ULONG access) {
-  bool reads = access != OPEN_ACCESS_WRITEONLY;
-  bool writes = access != OPEN_ACCESS_READONLY;
-  switch (share) {
-    case OPEN_SHARE_DENYREADWRITE:
-      return true;
-    case OPEN_SHARE_DENYWRITE:
-      return writes;
-    case OPEN_SHARE_DENYREAD:
-      return reads;
-    default:
-      return false;
-  }
-}
-
-// The process's file handles. HFILE 0, 1 and 2 are standard input, output and error; they stay
-// usable for the life of the process (closing them is accepted and changes nothing).
-class HandleTable {
- public:
-  HandleTable() {
-    for (HFILE handle = 0; handle < kFirstFileHandle; ++handle) {
-      files_.push_back(std::make_shared<OpenFile>(int(handle), false, OPEN_ACCESS_READWRITE,
-                                                  OPEN_SHARE_DENYNONE));
-    }
-  }
-
-  std::shared_ptr<OpenFile> Find(HFILE handle) {
-    std::lock_guard lock(guard_);
-    return handle < files_.size() ? files_[handle] : nullptr;
-  }
-
-  // NO_ERROR when a new open of (device, inode) for access with share mode share agrees with
-  // every handle already open on that file.
-  APIRET CheckSharing(dev_t device, ino_t inode, ULONG access, ULONG share) {
-    std::lock_guard lock(guard_);
-    for (const std::shared_ptr<OpenFile>& held : files_) {
-      if (held != nullptr && Clash(*held, access, share) && held->IsFile(device, inode)) {
-        return ERROR_SHARING_VIOLATION;
-      }
-    }
-    return NO_ERROR;
-  }
-
-  // Checks the sharing again and enters the file; returns the new handle or an error.
-  APIRET Add(std::shared_ptr<OpenFile> file, HFILE* handle) {
-    std::lock_guard lock(guard_);
-    for (const std::shared_ptr<OpenFile>& held : files_) {
-      // Which file each handle is on matters only where their modes clash.
-      if (held != nullptr && Clash(*held, file->access, file->share) && file->Identify() &&
-          held->IsFile(file->device, file->inode)) {
-        return ERROR_SHARING_VIOLATION;
-      }
-    }
-    // The lowest free handle.
-    size_t next = kFirstFileHandle;
-    while (next < files_.size() && files_[next] != nullptr) ++next;
-    if (next >= 0xFFFFFFFFu) return ERROR_TOO_MANY_OPEN_FILES;
-    if (next == files_.size()) files_.emplace_back();
-    files_[next] = std::move(file);
-    *handle = HFILE(next);
-    return NO_ERROR;
-  }
-
-  bool Remove(HFILE handle) {
-    std::shared_ptr<OpenFile> removed;
-    std::lock_guard lock(guard_);
-    if (handle >= files_.size() || files_[handle] == nullptr) return false;
-    if (handle < kFirstFileHandle) return true;
-    removed = std::move(files_[handle]);
-    while (files_.size() > kFirstFileHandle && files_.back() == nullptr) files_.pop_back();
-    return true;
-  }
-
-  bool IsOpen(dev_t device, ino_t inode) {
-    std::lock_guard lock(guard_);
-    for (const std::shared_ptr<OpenFile>& file : files_) {
-      if (file != nullptr && file->shared && file->IsFile(device, inode)) return true;
-    }
-    return false;
-  }
-
-  std::vector<std::shared_ptr<OpenFile>> Snapshot() {
-    std::lock_guard lock(guard_);
-    std::vector<std::shared_ptr<OpenFile>> open;
-    for (const std::shared_ptr<OpenFile>& file : files_) {
-      if (file != nullptr) open.push_back(file);
-    }
-    return open;
-  }
-
- private:
-  // Whether a handle held and a new open for access with share mode share exclude each other
-  // when they are on the same file.
-  static bool Clash(const OpenFile& held, ULONG access, ULONG share) {
-    return held.shared && (Denies(held.share, access) || Denies(share, held.access));
-  }
-
-  std::mutex guard_;
-  // Indexed by handle; a closed handle leaves an empty place.
-  std::vector<std::shared_ptr<OpenFile>> files_;
-};
-
-HandleTable& Handles() {
-  static HandleTable* table = new HandleTable();  // lives as long as the process
-  return *table;
-}
 
 std::string LastComponent(const std::string& path) {
   size_t separator = path.find_last_of("\\/");
@@ -216,268 +37,16 @@ bool IsDirectory(const std::string& hostPath) {
   return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-int OpenDescriptor(const std::string& hostPath, int flags, mode_t mode = 0) {
-  int descriptor;
-  do {
-    descriptor = open(hostPath.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
-  } while (descriptor < 0 && errno == EINTR);
-  return descriptor;
-}
-
-// Opens an existing file without waiting: opening a pipe that has no writer (or, for writing,
-// no reader) would otherwise wait for one for ever; a pipe without a reader then fails at once.
-// Regular files do not heed the flag; anything else gets its ordinary waiting reads and writes
-// back once open.
-int OpenExistingDescriptor(const std::string& hostPath, int flags) {
-  return OpenDescriptor(hostPath, flags | O_NONBLOCK);
-}
-
-// Clears the open's O_NONBLOCK for a file that is not regular.
-APIRET RestoreWaitingIo(int descriptor, const struct stat& opened, int flags) {
-  if (S_ISREG(opened.st_mode)) return NO_ERROR;
-  return fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0 ? NO_ERROR : ErrorFromErrno(errno);
-}
-
-int HostAccessFlags(ULONG access) {
-  switch (access) {
-    case OPEN_ACCESS_WRITEONLY:
-      return O_WRONLY;
-    case OPEN_ACCESS_READWRITE:
-      return O_RDWR;
-    default:
-      return O_RDONLY;
-  }
-}
-
-bool IsReadable(int hostFlags) {
-  return (hostFlags & O_ACCMODE) != O_WRONLY;
-}
-
-// Makes a descriptor's file cbFile bytes long and gives it the attributes asked for.
-APIRET PrepareNewContents(int descriptor, ULONG cbFile, ULONG attributes) {
-  struct stat info;
-  if (fstat(descriptor, &info) != 0) return ErrorFromErrno(errno);
-  if (S_ISREG(info.st_mode)) {
-    // The old contents go; the new size is all zeros.
-    if (ftruncate(descriptor, 0) != 0 || ftruncate(descriptor, off_t(cbFile)) != 0) {
-      return ErrorFromErrno(errno);
-    }
-    bool readOnly = (attributes & FILE_READONLY) != 0;
-    if (readOnly != IsReadOnlyMode(info.st_mode)) {
-      mode_t mode = info.st_mode & 07777;
-      mode = readOnly ? mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
-      if (fchmod(descriptor, mode) != 0) return ErrorFromErrno(errno);
-    }
-    // Hidden, system and archived need a file system with extended attributes; where there is
-    // none the file is still usable, so that is not an error of the open.
-    StoreExtendedAttributeBits(descriptor, attributes);
-  }
-  return NO_ERROR;
-}
+namespace {
 
 std::shared_ptr<OpenFile> FindFile(HFILE handle) {
   return Handles().Find(handle);
 }
 
-// ERROR_ACCESS_DENIED for an existing file that may not be opened so: a directory, or a
-// read-only file to be written or replaced.
-APIRET RefusedAccess(const struct stat& info, ULONG access, bool replace) {
-  if (S_ISDIR(info.st_mode)) return ERROR_ACCESS_DENIED;
-  if ((access != OPEN_ACCESS_READONLY || replace) && IsReadOnlyMode(info.st_mode)) {
-    return ERROR_ACCESS_DENIED;
-  }
-  return NO_ERROR;
-}
-
-// A handle's record of an open descriptor, described by opened.
-std::shared_ptr<OpenFile> OpenedFile(int descriptor, const struct stat& opened, ULONG access,
-                                     ULONG share, ShareLock shareLock) {
-  auto file = std::make_shared<OpenFile>(descriptor, true, access, share);
-  file->shareLock = std::move(shareLock);
-  file->shared = true;
-  file->identified = true;
-  file->device = opened.st_dev;
-  file->inode = opened.st_ino;
-  file->regular = S_ISREG(opened.st_mode);
-  file->sizeWhenOpened = opened.st_size;
-  if (S_ISREG(opened.st_mode)) file->position = 0;
-  return file;
-}
-
-// Gives an open file a handle, unless the sharing of the file forbids it; a file created by this
-// open goes again then.
-APIRET AddOpenFile(std::shared_ptr<OpenFile> file, const std::string& host, bool created,
-                   ULONG action, PHFILE phf, PULONG pulAction) {
-  HFILE handle = 0;
-  if (APIRET error = Handles().Add(file, &handle); error != NO_ERROR) {
-    file.reset();
-    if (created) unlink(host.c_str());
-    return error;
-  }
-  *phf = handle;
-  *pulAction = action;
-  return NO_ERROR;
-}
-
 }  // namespace
-
-bool IsOpenInProcess(dev_t device, ino_t inode) {
-  return Handles().IsOpen(device, inode);
-}
-
 }  // namespace os2files
 
 using namespace os2files;
-
-OS2API APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile,
-                      ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2) {
-  (void)peaop2;  // extended attributes are not kept
-  if (pszFileName == nullptr || phf == nullptr || pulAction == nullptr) {
-    return ERROR_INVALID_PARAMETER;
-  }
-  ULONG existsAction = fsOpenFlags & kExistsActionMask;
-  ULONG newAction = fsOpenFlags & kNewActionMask;
-  if ((fsOpenFlags & ~(kExistsActionMask | kNewActionMask)) != 0 ||
-      existsAction > OPEN_ACTION_REPLACE_IF_EXISTS || newAction > OPEN_ACTION_CREATE_IF_NEW) {
-    return ERROR_INVALID_PARAMETER;
-  }
-  ULONG access = fsOpenMode & kAccessMask;
-  ULONG share = fsOpenMode & kShareMask;
-  if (access > OPEN_ACCESS_READWRITE) return ERROR_INVALID_ACCESS;
-  if (share < OPEN_SHARE_DENYREADWRITE || share > OPEN_SHARE_DENYNONE) {
-    return ERROR_INVALID_PARAMETER;
-  }
-  if ((ulAttribute & ~ULONG(FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED)) != 0) {
-    return ERROR_INVALID_PARAMETER;
-  }
-
-  int extraFlags = 0;
-  if ((fsOpenMode & OPEN_FLAGS_WRITE_THROUGH) != 0) extraFlags |= O_DSYNC;
-
-  if (existsAction == OPEN_ACTION_OPEN_IF_EXISTS) {
-    // Most opens name an existing file as written: it is opened at once and checked by its
-    // descriptor, and only a name that fails that way is looked up component by component.
-    os2host::HostPath written = os2host::WrittenPath(pszFileName);
-    // A regular file that a search has just found opens beside it in its directory, known as
-    // regular from the search: neither the path nor the file need asking again.
-    if (written.error == NO_ERROR && access == OPEN_ACCESS_READONLY && extraFlags == 0) {
-      if (std::optional<os2find::FoundFile> found = os2find::OpenJustFound(written.path)) {
-        auto file = std::make_shared<OpenFile>(found->descriptor, true, access, share);
-        file->shared = true;
-        file->regular = true;
-        file->sizeWhenOpened = found->size;
-        file->shortReadEnds = found->shortReadEnds;
-        file->position = 0;
-        if (APIRET refused =
-                ShareLock::Take(file->descriptor, true, access, share, &file->shareLock);
-            refused != NO_ERROR) {
-          return refused;
-        }
-        return AddOpenFile(std::move(file), written.path, false, FILE_EXISTED, phf, pulAction);
-      }
-    }
-    const int flags = HostAccessFlags(access) | extraFlags;
-    int descriptor = written.error == NO_ERROR ? OpenExistingDescriptor(written.path, flags) : -1;
-    if (descriptor >= 0) {
-      struct stat opened;
-      APIRET refused = fstat(descriptor, &opened) != 0 ? ErrorFromErrno(errno)
-                                                       : RefusedAccess(opened, access, false);
-      if (refused == NO_ERROR) refused = RestoreWaitingIo(descriptor, opened, flags);
-      ShareLock shareLock;
-      if (refused == NO_ERROR && S_ISREG(opened.st_mode)) {
-        refused = ShareLock::Take(descriptor, IsReadable(HostAccessFlags(access)), access, share,
-                                  &shareLock);
-      }
-      if (refused != NO_ERROR) {
-        close(descriptor);
-        return refused;
-      }
-      return AddOpenFile(OpenedFile(descriptor, opened, access, share, std::move(shareLock)),
-                         written.path, false, FILE_EXISTED, phf, pulAction);
-    }
-  }
-
-  os2host::HostPath resolved = os2host::ResolvePath(pszFileName);
-  if (resolved.error != NO_ERROR) return resolved.error;
-  const std::string& host = resolved.path;
-
-  struct stat existing;
-  int descriptor = -1;
-  ShareLock shareLock;
-  ULONG action = 0;
-  bool created = false;
-  if (stat(host.c_str(), &existing) == 0) {
-    if (existsAction == OPEN_ACTION_FAIL_IF_EXISTS) {
-      return S_ISDIR(existing.st_mode) ? ERROR_ACCESS_DENIED : ERROR_OPEN_FAILED;
-    }
-    bool replace = existsAction == OPEN_ACTION_REPLACE_IF_EXISTS;
-    if (APIRET error = RefusedAccess(existing, access, replace); error != NO_ERROR) return error;
-    if (APIRET error = Handles().CheckSharing(existing.st_dev, existing.st_ino, access, share);
-        error != NO_ERROR) {
-      return error;
-    }
-    // Replacing needs to write the file even when the handle is for reading only; the access
-    // mode of the handle is enforced by DosRead and DosWrite.
-    int flags =
-        (replace && S_ISREG(existing.st_mode) ? O_RDWR : HostAccessFlags(access)) | extraFlags;
-    descriptor = OpenExistingDescriptor(host, flags);
-    if (descriptor < 0) return ErrorFromErrno(errno);
-    if (APIRET error = RestoreWaitingIo(descriptor, existing, flags); error != NO_ERROR) {
-      close(descriptor);
-      return error;
-    }
-    // Another process's handle must be asked before the old contents go.
-    if (APIRET refused = S_ISREG(existing.st_mode) ? ShareLock::Take(descriptor, IsReadable(flags),
-                                                                     access, share, &shareLock)
-                                                   : NO_ERROR;
-        refused != NO_ERROR) {
-      close(descriptor);
-      return refused;
-    }
-    action = replace ? FILE_TRUNCATED : FILE_EXISTED;
-    if (replace) {
-      if (APIRET error = PrepareNewContents(descriptor, cbFile, ulAttribute); error != NO_ERROR) {
-        close(descriptor);
-        return error;
-      }
-    }
-  } else {
-    int error = errno;
-    if (error != ENOENT) return ErrorFromErrno(error, ERROR_PATH_NOT_FOUND);
-    if (!IsDirectory(HostDirectoryOf(host))) return ERROR_PATH_NOT_FOUND;
-    if (newAction != OPEN_ACTION_CREATE_IF_NEW) return ERROR_OPEN_FAILED;
-    std::string name = LastComponent(host);
-    if (name.empty() || HasWildcard(name)) return ERROR_INVALID_NAME;
-    // Created with its final permissions; the new descriptor may write all the same.
-    mode_t mode = (ulAttribute & FILE_READONLY) != 0 ? 0444 : 0666;
-    descriptor = OpenDescriptor(host, O_RDWR | O_CREAT | O_EXCL | extraFlags, mode);
-    if (descriptor < 0) {
-      return errno == EEXIST ? ERROR_OPEN_FAILED : ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
-    }
-    created = true;
-    action = FILE_CREATED;
-    if (APIRET refused = ShareLock::Take(descriptor, true, access, share, &shareLock);
-        refused != NO_ERROR) {
-      close(descriptor);
-      unlink(host.c_str());
-      return refused;
-    }
-    if (APIRET failure = PrepareNewContents(descriptor, cbFile, ulAttribute); failure != NO_ERROR) {
-      close(descriptor);
-      unlink(host.c_str());
-      return failure;
-    }
-  }
-  struct stat opened;
-  if (fstat(descriptor, &opened) != 0) {
-    int error = errno;
-    close(descriptor);
-    if (created) unlink(host.c_str());
-    return ErrorFromErrno(error);
-  }
-  return AddOpenFile(OpenedFile(descriptor, opened, access, share, std::move(shareLock)), host,
-                     created, action, phf, pulAction);
-}
 
 OS2API APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual) {
   if (pcbActual == nullptr) return ERROR_INVALID_PARAMETER;
@@ -569,9 +138,7 @@ OS2API APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PULONG ibActual)
       return ERROR_INVALID_FUNCTION;
   }
   std::lock_guard lock(file->io);
-  off_t position = whence == SEEK_SET && file->position == off_t(ib)
-                       ? file->position
-                       : lseek(file->descriptor, off_t(ib), whence);
+  off_t position = lseek(file->descriptor, off_t(ib), whence);
   if (position < 0) return errno == EINVAL ? ERROR_NEGATIVE_SEEK : ErrorFromErrno(errno);
   if (file->position >= 0) file->position = position;
   if (ibActual != nullptr) *ibActual = ULONG(position);

@@ -73,6 +73,12 @@ APIRET ErrorFromErrno(int error, APIRET notFound = ERROR_FILE_NOT_FOUND);
 // ERROR_FILE_NOT_FOUND when the directory of hostPath exists, else ERROR_PATH_NOT_FOUND.
 APIRET MissingFileError(const std::string& hostPath);
 
+// The last component of an OS/2 or host path (a drive letter alone dropped).
+std::string LastComponent(const std::string& path);
+// The host directory that holds hostPath ("." for a bare name).
+std::string HostDirectoryOf(const std::string& hostPath);
+bool IsDirectory(const std::string& hostPath);
+
 // True when an open handle of this process refers to the file (device, inode).
 bool IsOpenInProcess(dev_t device, ino_t inode);
 

@@ -1,4 +1,4 @@
-// Directory search helpers shared by the search and file services and their tests.
+// What the directory search offers the file services and the tests of the layer.
 #pragma once
 
 #include <sys/types.h>
@@ -7,22 +7,23 @@
 #include <string>
 #include <string_view>
 
+#include "unique_descriptor.h"
+
 namespace os2find {
 
+// The hand-off from a search to the DosOpen that usually follows it, which spares a sweep of a
+// large tree a walk along each file's path and an fstat per file.
 struct FoundFile {
-  int descriptor;
-  // Where the file ends, as far as the search knows: its size when found (0 when the search did
-  // not ask for it), or that a read that stops short has met the end, as on file systems that
-  // keep their files whole.
-  off_t size;
-  bool shortReadEnds;
+  os2files::UniqueDescriptor descriptor;  // open for reading
+  off_t size;          // when found, where the search asked for it (FIL_STANDARD); else 0
+  bool shortReadEnds;  // a read that stops short has met the end (KeepsFilesWhole)
 };
 
-// Opens for reading a regular file that the latest call of an open search in this process has
-// handed out, relative to the directory the search holds open (or hands over the open the search
-// made to read its attributes). Nothing when hostPath names no such file or the open fails, so
-// that the caller takes the path.
-std::optional<FoundFile> OpenJustFound(const std::string& hostPath);
+// Opens a regular file that the latest call of an open search in this process has handed out,
+// relative to the directory the search holds open. Nothing when hostPath names no such file or
+// the open fails, so that the caller takes the path. Exported for the tests of the layer.
+__attribute__((visibility("default"))) std::optional<FoundFile> OpenJustFound(
+    const std::string& hostPath);
 
 // OS/2 wildcard matching of one name (exported for the tests of the layer): "*" matches any run of
 // characters (dots included), "?" exactly one character, letter case is ignored; a pattern ending

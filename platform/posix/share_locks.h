@@ -3,21 +3,13 @@
 // file's end, where they never meet the locks of file contents.
 #pragma once
 
-#include <utility>
-
 #include "os2/os2def.h"
+#include "unique_descriptor.h"
 
 namespace os2files {
 
 class ShareLock {
  public:
-  ShareLock() = default;
-  ShareLock(ShareLock&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
-  ShareLock& operator=(ShareLock&& other) noexcept;
-  ShareLock(const ShareLock&) = delete;
-  ShareLock& operator=(const ShareLock&) = delete;
-  ~ShareLock();
-
   // Announces access and share mode on the regular file of descriptor (readable: opened for
   // reading), then refuses with ERROR_SHARING_VIOLATION when a handle of another process excludes
   // this one. The announcement goes before the check, so two opens racing each other cannot both
@@ -28,7 +20,7 @@ class ShareLock {
 
  private:
   // A read-only descriptor of the file, kept where the handle's own cannot hold read locks.
-  int descriptor_ = -1;
+  UniqueDescriptor holder_;
 };
 
 }  // namespace os2files

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "bytes/little_endian.h"
+#include "file_handles.h"
 #include "os2/os2ext.h"
 
 namespace {
@@ -223,6 +224,8 @@ class Worker {
     if (child == 0) {
       close(requestPipe[1]);
       close(donePipe[0]);
+      // A worker is another process: the files its caller has open are not its own.
+      os2files::ReleaseFilesInFork();
       Serve(routine_, *answer_, requestPipe[0], donePipe[1]);
     }
     close(requestPipe[0]);

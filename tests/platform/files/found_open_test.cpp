@@ -1,6 +1,6 @@
-// DosOpen of a file that an open search has just handed out: the open made beside the search's
-// directory behaves as an open by path does, in what it reads, in the share checks it takes part
-// in, and in the host descriptors it leaves behind.
+// DosOpen of a file that an open search has just handed out behaves as any open by path does,
+// in what it reads, in the share checks it takes part in, and in the host descriptors it leaves
+// behind.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>

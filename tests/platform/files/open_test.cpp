@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "os2/doscalls.h"
+#include "os2/os2ext.h"
 #include "test_support.h"
 
 namespace {
@@ -416,6 +419,37 @@ TEST(DosOpenShareTest, ReplaceOfAFileAnotherProgramOpenedDenyWriteFailsAndKeepsT
   EXPECT_EQ(Open(path, OPEN_ACTION_REPLACE_IF_EXISTS, W | OPEN_SHARE_DENYNONE).rc,
             APIRET(ERROR_SHARING_VIOLATION));
   EXPECT_EQ(ReadFile(path), "contents");
+}
+
+// A worker is a fork of its caller, yet another process: it holds none of the files its caller
+// had open when it started, so a file the caller closes is free again while the worker lives on.
+TEST(DosOpenShareTest, AWorkerDoesNotKeepAFileItsCallerClosedHeld) {
+  TemporaryDirectory directory;
+  std::string path = directory / "HELD.DAT";
+  WriteFile(path, "held");
+  for (ULONG mode : {R | OPEN_SHARE_DENYWRITE, RW | OPEN_SHARE_DENYREADWRITE}) {
+    SCOPED_TRACE(mode);
+    OpenResult held = Open(path, kOpenExisting, mode);
+    ASSERT_EQ(held.rc, APIRET(NO_ERROR));
+    HWORKER worker = 0;
+    ASSERT_EQ(Os2CreateWorker([](std::string_view, const Os2WorkerReply& reply) { reply("up"); },
+                              &worker),
+              APIRET(NO_ERROR));
+    std::vector<std::string> answer;
+    ASSERT_EQ(Os2CallWorker(
+                  worker, "start", [&](std::string_view line) { answer.emplace_back(line); }, 5000),
+              APIRET(NO_ERROR));
+    EXPECT_EQ(answer, std::vector<std::string>{"up"});
+    EXPECT_EQ(Open(path, kOpenExisting, W | OPEN_SHARE_DENYNONE).rc,
+              APIRET(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(DosClose(held.handle), APIRET(NO_ERROR));
+    OpenResult writer = Open(path, kOpenExisting, W | OPEN_SHARE_DENYNONE);
+    EXPECT_EQ(writer.rc, APIRET(NO_ERROR)) << "the running worker still holds the file";
+    if (writer.rc == NO_ERROR) {
+      EXPECT_EQ(DosClose(writer.handle), APIRET(NO_ERROR));
+    }
+    EXPECT_EQ(Os2CloseWorker(worker), APIRET(NO_ERROR));
+  }
 }
 
 }  // namespace
