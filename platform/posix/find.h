@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "os2/os2def.h"
 #include "unique_descriptor.h"
 
 namespace os2find {
@@ -22,14 +23,12 @@ struct FoundFile {
 // Opens a regular file that the latest call of an open search in this process has handed out,
 // relative to the directory the search holds open. Nothing when hostPath names no such file or
 // the open fails, so that the caller takes the path. Exported for the tests of the layer.
-__attribute__((visibility("default"))) std::optional<FoundFile> OpenJustFound(
-    const std::string& hostPath);
+OS2EXT std::optional<FoundFile> OpenJustFound(const std::string& hostPath);
 
 // OS/2 wildcard matching of one name (exported for the tests of the layer): "*" matches any run of
 // characters (dots included), "?" exactly one character, letter case is ignored; a pattern ending
 // in ".*" also matches names without an extension ("*.*" matches every name), and one ending in "."
 // matches names without one ("*." matches "README", not "A.TXT").
-__attribute__((visibility("default"))) bool MatchesPattern(std::string_view name,
-                                                           std::string_view pattern);
+OS2EXT bool MatchesPattern(std::string_view name, std::string_view pattern);
 
 }  // namespace os2find
