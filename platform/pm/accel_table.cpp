@@ -1,12 +1,13 @@
 #include "accel_table.h"
 
 #include "bytes/little_endian.h"
+#include "bytes/pm_resources.h"
 
 namespace pm {
 namespace {
 
-constexpr size_t kHeaderSize = 4;
-constexpr size_t kEntrySize = 6;
+using pm_layout::AccelHeader;
+using Entry = pm_layout::AccelEntry;
 constexpr USHORT kKinds = AF_CHAR | AF_VIRTUALKEY;
 constexpr USHORT kKnownOptions = kKinds | AF_SHIFT | AF_CONTROL | AF_ALT;
 
@@ -19,18 +20,14 @@ bool Valid(const AccelEntry& entry) {
 }  // namespace
 
 std::optional<std::vector<AccelEntry>> ReadAccelTable(const unsigned char* bytes, size_t size) {
-  if (bytes == nullptr) return std::nullopt;
-  std::span<const uint8_t> in(bytes, size);
-  std::optional<USHORT> count = byteio::ReadLittleEndian<USHORT>(in, 0);
-  std::optional<USHORT> codePage = byteio::ReadLittleEndian<USHORT>(in, 2);
-  if (!count || !codePage || size - kHeaderSize != size_t(*count) * kEntrySize) return std::nullopt;
+  byteio::LittleEndianBytes in(bytes, size);
+  if (bytes == nullptr || !in.Has(0, AccelHeader::kSize) ||
+      size - AccelHeader::kSize != size_t(in.Get(0, AccelHeader::kCount)) * Entry::kSize)
+    return std::nullopt;
   std::vector<AccelEntry> entries;
-  for (size_t at = kHeaderSize; at < size; at += kEntrySize) {
-    std::optional<USHORT> options = byteio::ReadLittleEndian<USHORT>(in, at);
-    std::optional<USHORT> key = byteio::ReadLittleEndian<USHORT>(in, at + 2);
-    std::optional<USHORT> command = byteio::ReadLittleEndian<USHORT>(in, at + 4);
-    if (!options || !key || !command) return std::nullopt;
-    AccelEntry entry{*options, *key, *command};
+  for (size_t at = AccelHeader::kSize; at < size; at += Entry::kSize) {
+    AccelEntry entry{USHORT(in.Get(at, Entry::kOptions)), USHORT(in.Get(at, Entry::kKey)),
+                     USHORT(in.Get(at, Entry::kCommand))};
     if (!Valid(entry)) return std::nullopt;
     entries.push_back(entry);
   }

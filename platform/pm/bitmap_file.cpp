@@ -1,34 +1,40 @@
 #include "bitmap_file.h"
 
 #include "bytes/little_endian.h"
+#include "bytes/pm_resources.h"
 
 namespace pm {
 namespace {
 
-constexpr size_t kFileHeaderSize = 14;
+using pm_layout::BitmapCoreHeader;
+using pm_layout::BitmapFileHeader;
+using pm_layout::BitmapInfoHeader;
+
 constexpr int32_t kMaxSide = 8192;
 
 }  // namespace
 
 std::optional<Picture> ReadBitmapFile(const unsigned char* bytes, size_t size) {
   byteio::LittleEndianBytes in(bytes, size);
-  if (bytes == nullptr || !in.Has(0, kFileHeaderSize + 12) || in.Get(0, 2) != 0x4D42)
+  if (bytes == nullptr || !in.Has(0, BitmapFileHeader::kSize + BitmapCoreHeader::kSize) ||
+      in.Get(0, BitmapFileHeader::kType) != BitmapFileHeader::kBitmapType)
     return std::nullopt;
-  const size_t bitsOffset = in.Get(10, 4);
-  const size_t info = kFileHeaderSize;
-  const uint32_t infoSize = in.Get(info, 4);
+  const size_t bitsOffset = in.Get(0, BitmapFileHeader::kBitsOffset);
+  const size_t info = BitmapFileHeader::kSize;
+  const uint32_t infoSize = in.Get(info, BitmapInfoHeader::kHeaderSize);
   Picture picture;
-  size_t paletteEntry = 4;
-  if (infoSize == 12) {  // OS/2 1.x: 16-bit sizes, 3-byte colour entries
-    picture.width = int32_t(in.Get(info + 4, 2));
-    picture.height = int32_t(in.Get(info + 6, 2));
-    picture.bitCount = uint16_t(in.Get(info + 10, 2));
-    paletteEntry = 3;
-  } else if (infoSize >= 16 && in.Has(info, infoSize)) {
-    picture.width = int32_t(in.Get(info + 4, 4));
-    picture.height = int32_t(in.Get(info + 8, 4));
-    picture.bitCount = uint16_t(in.Get(info + 14, 2));
-    if (infoSize >= 20 && in.Get(info + 16, 4) != 0) return std::nullopt;  // compressed
+  size_t paletteEntry = BitmapInfoHeader::kPaletteEntry;
+  if (infoSize == BitmapCoreHeader::kSize) {
+    picture.width = int32_t(in.Get(info, BitmapCoreHeader::kWidth));
+    picture.height = int32_t(in.Get(info, BitmapCoreHeader::kHeight));
+    picture.bitCount = uint16_t(in.Get(info, BitmapCoreHeader::kBitCount));
+    paletteEntry = BitmapCoreHeader::kPaletteEntry;
+  } else if (infoSize >= BitmapInfoHeader::kMinSize && in.Has(info, infoSize)) {
+    picture.width = int32_t(in.Get(info, BitmapInfoHeader::kWidth));
+    picture.height = int32_t(in.Get(info, BitmapInfoHeader::kHeight));
+    picture.bitCount = uint16_t(in.Get(info, BitmapInfoHeader::kBitCount));
+    if (infoSize >= BitmapInfoHeader::kSize && in.Get(info, BitmapInfoHeader::kCompression) != 0)
+      return std::nullopt;
   } else {
     return std::nullopt;
   }

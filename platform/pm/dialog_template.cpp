@@ -3,13 +3,15 @@
 #include <cstring>
 
 #include "bytes/little_endian.h"
+#include "bytes/pm_resources.h"
 
 namespace pm {
 namespace {
 
-constexpr size_t kHeaderSize = 14;
-constexpr size_t kItemSize = 30;
-constexpr USHORT kNone = 0xFFFF;
+using pm_layout::DialogHeader;
+using pm_layout::DialogItem;
+using pm_layout::FrameControlData;
+using pm_layout::kNone;
 
 // The text of length bytes at offset; none when it does not lie inside the template.
 std::optional<std::string> Text(const byteio::LittleEndianBytes& in, size_t offset, size_t length) {
@@ -23,17 +25,18 @@ std::optional<std::string> Text(const byteio::LittleEndianBytes& in, size_t offs
 std::optional<std::vector<TemplateItem>> ReadDialogTemplate(const unsigned char* bytes,
                                                             size_t size) {
   byteio::LittleEndianBytes in(bytes, size);
-  if (bytes == nullptr || !in.Has(0, kHeaderSize) || in.Get(2, 2) != 0) return std::nullopt;
-  const size_t first = in.Get(6, 2);
+  if (bytes == nullptr || !in.Has(0, DialogHeader::kSize) || in.Get(0, DialogHeader::kType) != 0)
+    return std::nullopt;
+  const size_t first = in.Get(0, DialogHeader::kFirstItem);
   std::vector<TemplateItem> items;
   size_t remaining = 1;  // the dialog, then the children each item announces
-  for (size_t at = first; remaining > 0; at += kItemSize, --remaining) {
-    if (!in.Has(at, kItemSize)) return std::nullopt;
+  for (size_t at = first; remaining > 0; at += DialogItem::kSize, --remaining) {
+    if (!in.Has(at, DialogItem::kSize)) return std::nullopt;
     TemplateItem item;
-    item.children = USHORT(in.Get(at + 2, 2));
+    item.children = USHORT(in.Get(at, DialogItem::kChildren));
     remaining += item.children;
-    size_t classLength = in.Get(at + 4, 2);
-    size_t classOffset = in.Get(at + 6, 2);
+    size_t classLength = in.Get(at, DialogItem::kClassNameLength);
+    size_t classOffset = in.Get(at, DialogItem::kClassName);
     if (classLength == 0) {
       item.classNumber = ULONG(classOffset);
     } else {
@@ -41,16 +44,17 @@ std::optional<std::vector<TemplateItem>> ReadDialogTemplate(const unsigned char*
       if (!name) return std::nullopt;
       item.className = *name;
     }
-    std::optional<std::string> text = Text(in, in.Get(at + 10, 2), in.Get(at + 8, 2));
+    std::optional<std::string> text =
+        Text(in, in.Get(at, DialogItem::kText), in.Get(at, DialogItem::kTextLength));
     if (!text) return std::nullopt;
     item.text = *text;
-    item.style = in.Get(at + 12, 4);
-    item.x = SHORT(in.Get(at + 16, 2));
-    item.y = SHORT(in.Get(at + 18, 2));
-    item.cx = SHORT(in.Get(at + 20, 2));
-    item.cy = SHORT(in.Get(at + 22, 2));
-    item.id = USHORT(in.Get(at + 24, 2));
-    size_t presOffset = in.Get(at + 26, 2);
+    item.style = in.Get(at, DialogItem::kStyle);
+    item.x = SHORT(in.Get(at, DialogItem::kX));
+    item.y = SHORT(in.Get(at, DialogItem::kY));
+    item.cx = SHORT(in.Get(at, DialogItem::kCx));
+    item.cy = SHORT(in.Get(at, DialogItem::kCy));
+    item.id = USHORT(in.Get(at, DialogItem::kId));
+    size_t presOffset = in.Get(at, DialogItem::kPresParams);
     if (presOffset != kNone) {
       if (!in.Has(presOffset, 4)) return std::nullopt;
       size_t count = in.Get(presOffset, 4);
@@ -58,13 +62,13 @@ std::optional<std::vector<TemplateItem>> ReadDialogTemplate(const unsigned char*
       if (!presParams) return std::nullopt;
       item.presParams.assign(presParams->begin(), presParams->end());
     }
-    size_t ctlOffset = in.Get(at + 28, 2);
-    if (ctlOffset != kNone && item.classNumber == 1) {
-      if (!in.Has(ctlOffset, 6)) return std::nullopt;
-      item.frameFlags = in.Get(ctlOffset + 2, 4);
+    size_t ctlOffset = in.Get(at, DialogItem::kControlData);
+    if (ctlOffset != kNone && item.classNumber == pm_layout::kFrameClass) {
+      if (!in.Has(ctlOffset, FrameControlData::kFrameFlags.End())) return std::nullopt;
+      item.frameFlags = in.Get(ctlOffset, FrameControlData::kFrameFlags);
     }
     items.push_back(std::move(item));
-    if (items.size() > size / kItemSize) return std::nullopt;
+    if (items.size() > size / DialogItem::kSize) return std::nullopt;
   }
   return items;
 }
