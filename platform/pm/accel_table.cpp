@@ -2,6 +2,7 @@
 
 #include "bytes/little_endian.h"
 #include "bytes/pm_resources.h"
+#include "bytes/read_result.h"
 
 namespace pm {
 namespace {
@@ -11,24 +12,30 @@ using Entry = pm_layout::AccelEntry;
 constexpr USHORT kKinds = AF_CHAR | AF_VIRTUALKEY;
 constexpr USHORT kKnownOptions = kKinds | AF_SHIFT | AF_CONTROL | AF_ALT;
 
-bool Valid(const AccelEntry& entry) {
+// What is wrong with the entry, or none.
+std::optional<std::string_view> Fault(const AccelEntry& entry) {
   USHORT kind = entry.options & kKinds;
-  return (entry.options & ~kKnownOptions) == 0 && (kind == AF_CHAR || kind == AF_VIRTUALKEY) &&
-         entry.key != 0;
+  if ((entry.options & ~kKnownOptions) != 0) return "unknown option bits";
+  if (kind != AF_CHAR && kind != AF_VIRTUALKEY) return "neither AF_CHAR nor AF_VIRTUALKEY";
+  if (entry.key == 0) return "key 0";
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<std::vector<AccelEntry>> ReadAccelTable(const unsigned char* bytes, size_t size) {
+byteio::ReadResult<std::vector<AccelEntry>> ReadAccelTable(const unsigned char* bytes,
+                                                           size_t size) {
   byteio::LittleEndianBytes in(bytes, size);
-  if (bytes == nullptr || !in.Has(0, AccelHeader::kSize) ||
-      size - AccelHeader::kSize != size_t(in.Get(0, AccelHeader::kCount)) * Entry::kSize)
-    return std::nullopt;
+  if (bytes == nullptr || !in.Has(0, AccelHeader::kSize))
+    return byteio::Refusal{"accelerator table header", "runs past the end"};
+  if (size - AccelHeader::kSize != size_t(in.Get(0, AccelHeader::kCount)) * Entry::kSize)
+    return byteio::Refusal{"accelerator table", "size does not match the count of entries"};
   std::vector<AccelEntry> entries;
   for (size_t at = AccelHeader::kSize; at < size; at += Entry::kSize) {
     AccelEntry entry{USHORT(in.Get(at, Entry::kOptions)), USHORT(in.Get(at, Entry::kKey)),
                      USHORT(in.Get(at, Entry::kCommand))};
-    if (!Valid(entry)) return std::nullopt;
+    if (std::optional<std::string_view> fault = Fault(entry))
+      return byteio::Refusal{"accelerator entry", *fault};
     entries.push_back(entry);
   }
   return entries;

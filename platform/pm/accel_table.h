@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "bytes/read_result.h"
 #include "os2/pmwin.h"
 
 namespace pm {
@@ -21,7 +22,7 @@ struct AccelEntry {
   USHORT command = 0;
 };
 
-// The entries in table order, or none when the bytes are not an accelerator table.
-std::optional<std::vector<AccelEntry>> ReadAccelTable(const unsigned char* bytes, size_t size);
+// The entries in table order, or the part that makes the bytes no accelerator table.
+byteio::ReadResult<std::vector<AccelEntry>> ReadAccelTable(const unsigned char* bytes, size_t size);
 
 }  // namespace pm

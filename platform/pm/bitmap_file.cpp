@@ -2,6 +2,7 @@
 
 #include "bytes/little_endian.h"
 #include "bytes/pm_resources.h"
+#include "bytes/read_result.h"
 
 namespace pm {
 namespace {
@@ -14,11 +15,13 @@ constexpr int32_t kMaxSide = 8192;
 
 }  // namespace
 
-std::optional<Picture> ReadBitmapFile(const unsigned char* bytes, size_t size) {
+byteio::ReadResult<Picture> ReadBitmapFile(const unsigned char* bytes, size_t size) {
+  using byteio::Refusal;
   byteio::LittleEndianBytes in(bytes, size);
-  if (bytes == nullptr || !in.Has(0, BitmapFileHeader::kSize + BitmapCoreHeader::kSize) ||
-      in.Get(0, BitmapFileHeader::kType) != BitmapFileHeader::kBitmapType)
-    return std::nullopt;
+  if (bytes == nullptr || !in.Has(0, BitmapFileHeader::kSize + BitmapCoreHeader::kSize))
+    return Refusal{"bitmap headers", "run past the end"};
+  if (in.Get(0, BitmapFileHeader::kType) != BitmapFileHeader::kBitmapType)
+    return Refusal{"bitmap file header", "type is not BM"};
   const size_t bitsOffset = in.Get(0, BitmapFileHeader::kBitsOffset);
   const size_t info = BitmapFileHeader::kSize;
   const uint32_t infoSize = in.Get(info, BitmapInfoHeader::kHeaderSize);
@@ -34,14 +37,16 @@ std::optional<Picture> ReadBitmapFile(const unsigned char* bytes, size_t size) {
     picture.height = int32_t(in.Get(info, BitmapInfoHeader::kHeight));
     picture.bitCount = uint16_t(in.Get(info, BitmapInfoHeader::kBitCount));
     if (infoSize >= BitmapInfoHeader::kSize && in.Get(info, BitmapInfoHeader::kCompression) != 0)
-      return std::nullopt;
+      return Refusal{"bitmap information header", "compressed"};
   } else {
-    return std::nullopt;
+    return Refusal{"bitmap information header", "size unknown or past the end"};
   }
   const uint16_t bits = picture.bitCount;
   if (picture.width <= 0 || picture.height <= 0 || picture.width > kMaxSide ||
-      picture.height > kMaxSide || (bits != 1 && bits != 4 && bits != 8 && bits != 24))
-    return std::nullopt;
+      picture.height > kMaxSide)
+    return Refusal{"bitmap information header", "width or height out of range"};
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24)
+    return Refusal{"bitmap information header", "bits per pixel not 1, 4, 8 or 24"};
   std::vector<uint32_t> palette;
   if (bits != 24) {
     size_t entries = size_t(1) << bits;
@@ -53,7 +58,8 @@ std::optional<Picture> ReadBitmapFile(const unsigned char* bytes, size_t size) {
     }
   }
   const size_t stride = (size_t(picture.width) * bits + 31) / 32 * 4;
-  if (!in.Has(bitsOffset, stride * size_t(picture.height))) return std::nullopt;
+  if (!in.Has(bitsOffset, stride * size_t(picture.height)))
+    return Refusal{"bitmap rows", "run past the end"};
   picture.pixels.reserve(size_t(picture.width) * size_t(picture.height));
   for (int32_t row = 0; row < picture.height; ++row) {
     size_t line = bitsOffset + size_t(row) * stride;

@@ -136,7 +136,7 @@ HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu) {
     pm::SetLastError(PMERR_RESOURCE_NOT_FOUND);
     return NULLHANDLE;
   }
-  std::optional<std::vector<pm::MenuItem>> items =
+  byteio::ReadResult<std::vector<pm::MenuItem>> items =
       pm::ReadMenuTemplate(static_cast<const unsigned char*>(data), size);
   DosFreeResource(data);
   if (!items) {

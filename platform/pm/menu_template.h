@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes/read_result.h"
 #include "os2/pmwin.h"
 
 namespace pm {
@@ -19,8 +20,8 @@ struct MenuItem {
   std::string text;
 };
 
-// The items in template order, submenus' items after their own, or none when the bytes are not
-// a menu template (every read is checked against the size; submenus nest at most 8 deep).
-std::optional<std::vector<MenuItem>> ReadMenuTemplate(const unsigned char* bytes, size_t size);
+// The items in template order, submenus' items after their own, or the part that makes the
+// bytes no menu template (every read is checked against the size; submenus nest at most 8 deep).
+byteio::ReadResult<std::vector<MenuItem>> ReadMenuTemplate(const unsigned char* bytes, size_t size);
 
 }  // namespace pm

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bytes/pm_resources.h"
@@ -19,17 +20,17 @@ using Bytes = std::vector<unsigned char>;
 
 // "~Open" (100), a separator, and the submenu "More" (200) holding "~Zoom" (201, disabled).
 const Bytes kMenu = {
-    61,   0, 0,    0,    0x52, 0x03, 10,  0,   3,   0,  // size 61, version 0, code page 850, items
+    61, 0, 0, 0, 0x52, 0x03, 10, 0, 3, 0,               // size 61, version 0, code page 850, items
                                                         // at 10, 3
-    0x01, 0, 0,    0,    100,  0,    '~', 'O', 'p', 'e', 'n', 0,  // MIS_TEXT
-    0x04, 0, 0,    0,    0,    0,                                 // MIS_SEPARATOR
-    0x10, 0, 0,    0,    200,  0,    'M', 'o', 'r', 'e', 0,       // MIS_SUBMENU, then its template:
-    22,   0, 0,    0,    0x52, 0x03, 10,  0,   1,   0,            // size 22, items at 10, 1 item
-    0x01, 0, 0x00, 0x40, 201,  0,    '~', 'Z', 'o', 'o', 'm', 0,  // MIS_TEXT, MIA_DISABLED
+    0x01, 0, 0, 0, 100, 0, '~', 'O', 'p', 'e', 'n', 0,  // MIS_TEXT
+    0x04, 0, 0, 0, 0, 0,                                // MIS_SEPARATOR
+    0x10, 0, 0, 0, 200, 0, 'M', 'o', 'r', 'e', 0,       // MIS_SUBMENU, then its template:
+    22, 0, 0, 0, 0x52, 0x03, 10, 0, 1, 0,               // size 22, items at 10, 1 item
+    0x01, 0, 0x00, 0x40, 201, 0, '~', 'Z', 'o', 'o', 'm', 0,  // MIS_TEXT, MIA_DISABLED
 };
 
 TEST(MenuTemplateReader, FlattensSubmenusAfterTheirItem) {
-  std::optional<std::vector<pm::MenuItem>> items = pm::ReadMenuTemplate(kMenu.data(), kMenu.size());
+  auto items = pm::ReadMenuTemplate(kMenu.data(), kMenu.size());
   ASSERT_TRUE(items.has_value());
   ASSERT_EQ(items->size(), 4u);
   struct Expected {
@@ -51,30 +52,35 @@ TEST(MenuTemplateReader, FlattensSubmenusAfterTheirItem) {
   }
 }
 
-TEST(MenuTemplateReader, RefusesEveryReadPastTheEnd) {
+TEST(MenuTemplateReader, RefusesEveryReadPastTheEndNamingTheTable) {
   struct Case {
     const char* name;
     std::function<void(Bytes&)> damage;
+    std::string_view table;
   };
   const Case cases[] = {
-      {"header cut off", [](Bytes& b) { b.resize(9); }},
-      {"size below the header", [](Bytes& b) { b[0] = 9; }},
-      {"size past the end", [](Bytes& b) { b[0] = 62; }},
-      {"one item more than written", [](Bytes& b) { b[8] = 4; }},
-      {"first item past the end", [](Bytes& b) { b[6] = 61; }},
+      {"header cut off", [](Bytes& b) { b.resize(9); }, "menu header"},
+      {"size below the header", [](Bytes& b) { b[0] = 9; }, "menu header"},
+      {"size past the end", [](Bytes& b) { b[0] = 62; }, "menu template"},
+      {"one item more than written", [](Bytes& b) { b[8] = 4; }, "menu item"},
+      {"first item past the end", [](Bytes& b) { b[6] = 61; }, "menu item"},
       {"text without its NUL",
        [](Bytes& b) {
          b.resize(60);
          b[0] = 60;
          b[39] = 21;
-       }},
-      {"submenu size past the end", [](Bytes& b) { b[39] = 23; }},
+       },
+       "menu item's text"},
+      {"submenu size past the end", [](Bytes& b) { b[39] = 23; }, "menu template"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Bytes bytes = kMenu;
     c.damage(bytes);
-    EXPECT_FALSE(pm::ReadMenuTemplate(bytes.data(), bytes.size()));
+    auto items = pm::ReadMenuTemplate(bytes.data(), bytes.size());
+    ASSERT_FALSE(items);
+    EXPECT_EQ(items.refusal().table, c.table);
+    EXPECT_FALSE(items.refusal().reason.empty());
   }
 }
 
@@ -93,7 +99,9 @@ TEST(MenuTemplateReader, RefusesSubmenusNestedBeyondEightLevels) {
   Bytes deepest = nested(9);
   EXPECT_TRUE(pm::ReadMenuTemplate(deepest.data(), deepest.size())) << "eight submenus deep";
   Bytes tooDeep = nested(10);
-  EXPECT_FALSE(pm::ReadMenuTemplate(tooDeep.data(), tooDeep.size()));
+  auto refused = pm::ReadMenuTemplate(tooDeep.data(), tooDeep.size());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.refusal().reason, "submenus nested more than 8 deep");
 }
 
 // A bundle with "One" in slot 0, an empty text in slot 1 and "Three" in slot 2, then nothing.
