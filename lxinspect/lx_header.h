@@ -8,14 +8,13 @@
 #include <string_view>
 #include <variant>
 
+#include "bytes/lx_module.h"
 #include "module_file.h"
 
 namespace lxinspect {
 
-// The part of the header read in one go.
-inline constexpr std::size_t kLxHeaderSize = 0xC4;
-using LxHeaderRecord = std::array<std::uint8_t, kLxHeaderSize>;
-static_assert(sizeof(LxHeaderRecord) == 196);
+// The header, read in one go.
+using LxHeaderRecord = std::array<std::uint8_t, module_layout::LxHeader::kSize>;
 
 namespace module_flag {
 inline constexpr std::uint32_t kTypeMask = 0x00038000;

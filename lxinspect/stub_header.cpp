@@ -3,8 +3,9 @@
 namespace lxinspect {
 namespace {
 
-constexpr std::int64_t kStubHeaderPointer = 0x3C;
-constexpr HeaderSignature kStubSignature{'M', 'Z'};
+using module_layout::DosStub;
+
+constexpr HeaderSignature kStubSignature = SignatureOf(DosStub::kMagic);
 
 HeaderSignature ReadSignature(ModuleFile& file) {
   HeaderSignature signature{};
@@ -19,7 +20,7 @@ std::int32_t FindHeaderBehindStub(ModuleFile& file, const HeaderSignature& signa
   const HeaderSignature first = ReadSignature(file);
   if (first == signature) return 0;
   if (first != kStubSignature) return -1;
-  file.Seek(kStubHeaderPointer);
+  file.Seek(DosStub::kNewHeader.offset);
   // A pointer beyond 2 GiB turns negative and cannot be reached: there is no such header.
   const auto offset = static_cast<std::int32_t>(file.ReadValue<std::uint32_t>());
   file.Seek(offset);

@@ -5,7 +5,8 @@
 namespace pefind {
 namespace {
 
-constexpr lxinspect::HeaderSignature kPeSignature{'P', 'E'};
+constexpr lxinspect::HeaderSignature kPeSignature =
+    lxinspect::SignatureOf(module_layout::kPeSignature);
 
 }  // namespace
 

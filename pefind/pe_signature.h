@@ -1,5 +1,5 @@
-// The test that tells a Win32 PE file: "PE" at the start of the file, or behind an "MZ" stub
-// whose pointer at 0x3C leads to "PE". Only those two letters are compared.
+// The test that tells a Win32 PE file: "PE" at the start of the file, or behind a DOS stub
+// whose pointer leads to "PE" (bytes/module_stub.h). Only those two letters are compared.
 #pragma once
 
 #include <string>

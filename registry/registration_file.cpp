@@ -8,25 +8,17 @@
 
 #include "file_replacement.h"
 #include "os2/handles.h"
+#include "registration_layout.h"
 #include "registration_stream.h"
 
 namespace quorvex {
 namespace {
 
-// The header's layout.
-constexpr std::string_view kSignature = "Quorvex Plug-in Registration File";
-constexpr size_t kSignatureAreaSize = 51;
-constexpr size_t kHeaderSizeOffset = 51;
-constexpr size_t kVersionOffset = 55;
-constexpr size_t kRecordCountOffset = 63;
-constexpr size_t kSettingsOffset = 67;
-constexpr uint32_t kHeaderSize = 83;
-constexpr std::array<int16_t, 4> kFormatVersion = {1, 0, 4, 0};
-static_assert(kSignature.size() + 3 <= kSignatureAreaSize);  // then 0x1A, 0x07 and a NUL
-static_assert(kVersionOffset == kHeaderSizeOffset + sizeof(uint32_t));
-static_assert(kRecordCountOffset == kVersionOffset + sizeof(int16_t) * kFormatVersion.size());
-static_assert(kSettingsOffset == kRecordCountOffset + sizeof(int32_t));
-static_assert(kHeaderSize == kSettingsOffset + sizeof(int32_t) * 4);
+using Layout = RegistrationHeader;
+constexpr std::string_view kSignature = Layout::kSignature;
+constexpr size_t kHeaderSize = Layout::kSize;
+constexpr size_t kVersionOffset = Layout::kFormatVersion.offset;
+constexpr size_t kSettingsOffset = Layout::kSettings.offset;
 
 // A stored record is at least its fourteen text lengths and two flags.
 constexpr uint64_t kSmallestRecordSize = (kDescriptionFieldCount + 1 + 2) * sizeof(uint32_t);
@@ -37,13 +29,13 @@ struct Header {
 };
 
 void WriteHeader(RegistrationWriter& writer, int32_t recordCount, const LoaderSettings& settings) {
-  std::array<uint8_t, kSignatureAreaSize> signatureArea{};
+  std::array<uint8_t, Layout::kSignatureArea.width> signatureArea{};
   std::copy(kSignature.begin(), kSignature.end(), signatureArea.begin());
   signatureArea[kSignature.size()] = 0x1A;
   signatureArea[kSignature.size() + 1] = 0x07;
   writer.WriteBytes(signatureArea);
-  writer.WriteUnsigned32(kHeaderSize);
-  for (int16_t word : kFormatVersion) writer.WriteSigned16(word);
+  writer.WriteUnsigned32(uint32_t(kHeaderSize));
+  for (int16_t word : Layout::kVersion) writer.WriteSigned16(word);
   writer.WriteSigned32(recordCount);
   for (int32_t value : {settings.UsePlugins, settings.Ask, settings.SettingsW, settings.SettingsH})
     writer.WriteSigned32(value);
@@ -60,17 +52,17 @@ bool IsNewerFormat(std::span<const uint8_t, kHeaderSize> bytes) {
     version[index] = static_cast<int16_t>(
         byteio::ReadLittleEndian<uint16_t>(bytes, kVersionOffset + 2 * index).value_or(0));
   }
-  return version > kFormatVersion;
+  return version > Layout::kVersion;
 }
 
 // The header's record count and settings; none for a header of another size or of a newer
 // format. The signature text is not checked.
 std::optional<Header> ParseHeader(std::span<const uint8_t, kHeaderSize> bytes) {
-  if (byteio::ReadLittleEndian<uint32_t>(bytes, kHeaderSizeOffset) != kHeaderSize)
+  if (byteio::ReadLittleEndian<uint32_t>(bytes, Layout::kHeaderSize.offset) != kHeaderSize)
     return std::nullopt;
   if (IsNewerFormat(bytes)) return std::nullopt;
   Header header;
-  header.recordCount = Signed32At(bytes, kRecordCountOffset);
+  header.recordCount = Signed32At(bytes, Layout::kRecordCount.offset);
   header.settings.UsePlugins = Signed32At(bytes, kSettingsOffset);
   header.settings.Ask = Signed32At(bytes, kSettingsOffset + 4);
   header.settings.SettingsW = Signed32At(bytes, kSettingsOffset + 8);

@@ -1,12 +1,14 @@
 #include "string_resource.h"
 
+#include <span>
+
+#include "bytes/pm_resources.h"
 #include "os2/doscalls.h"
 
 namespace quorvex {
 namespace {
 
-constexpr ULONG kStringsPerBundle = 16;
-constexpr ULONG kCodePageBytes = 2;
+using pm_layout::StringBundle;
 
 class ResourceData {
  public:
@@ -21,8 +23,10 @@ class ResourceData {
   ResourceData(const ResourceData&) = delete;
   ResourceData& operator=(const ResourceData&) = delete;
 
-  const UCHAR* Bytes() const { return static_cast<const UCHAR*>(data_); }
-  ULONG Size() const { return data_ != nullptr ? size_ : 0; }
+  std::span<const std::uint8_t> Bytes() const {
+    if (data_ == nullptr) return {};
+    return {static_cast<const std::uint8_t*>(data_), size_};
+  }
 
  private:
   PVOID data_ = nullptr;
@@ -32,18 +36,11 @@ class ResourceData {
 }  // namespace
 
 std::optional<std::string> LoadResourceString(HMODULE module, ULONG id) {
-  ResourceData bundle(module, RT_STRING, id / kStringsPerBundle + 1);
-  ULONG at = kCodePageBytes;
-  for (ULONG slot = 0; slot < kStringsPerBundle && at < bundle.Size(); ++slot) {
-    ULONG length = bundle.Bytes()[at];
-    if (length == 0 || at + 1 + length > bundle.Size()) return std::nullopt;
-    if (slot == id % kStringsPerBundle) {
-      if (length == 1) return std::nullopt;
-      return std::string(reinterpret_cast<const char*>(bundle.Bytes() + at + 1), length - 1);
-    }
-    at += 1 + length;
-  }
-  return std::nullopt;
+  ResourceData bundle(module, RT_STRING, StringBundle::BundleOf(id));
+  std::optional<std::string_view> text =
+      pm_layout::StringInBundle(bundle.Bytes(), StringBundle::SlotOf(id));
+  if (!text) return std::nullopt;
+  return std::string(*text);
 }
 
 }  // namespace quorvex

@@ -1,5 +1,4 @@
-// Strings of a module's string tables: bundles of 16, bundle id (string id / 16) + 1, each
-// string a length byte (counting its NUL), the text and the NUL, after a code page word.
+// Strings of a module's string tables (bundles of 16, laid out in bytes/pm_resources.h).
 #pragma once
 
 #include <optional>

@@ -1,11 +1,15 @@
-// Feeds the same bytes to the bitmap file, dialog template and accelerator table readers; none
-// may read outside them, whatever they hold.
+// Feeds the same bytes to the readers of PM resources: bitmap files, dialog templates,
+// accelerator tables, menu templates and string bundles; none may read outside them, whatever
+// they hold.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "accel_table.h"
 #include "bitmap_file.h"
+#include "bytes/pm_resources.h"
 #include "dialog_template.h"
+#include "menu_template.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (auto picture = pm::ReadBitmapFile(data, size); picture) {
@@ -14,7 +18,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   pm::ReadDialogTemplate(data, size);
   if (auto table = pm::ReadAccelTable(data, size); table) {
-    if (4 + table->size() * 6 != size) __builtin_trap();
+    if (pm_layout::AccelHeader::kSize + table->size() * pm_layout::AccelEntry::kSize != size)
+      __builtin_trap();
+  }
+  if (auto items = pm::ReadMenuTemplate(data, size); items) {
+    // A text is taken from the bytes up to its NUL.
+    for (const pm::MenuItem& item : *items)
+      if (item.text.size() >= size) __builtin_trap();
+  }
+  const std::span<const uint8_t> bundle(data, size);
+  for (size_t slot = 0; slot < pm_layout::StringBundle::kStrings; ++slot) {
+    // A text lies inside the bundle, followed by the byte its length counts for the NUL.
+    if (auto text = pm_layout::StringInBundle(bundle, slot); text) {
+      const auto* first = reinterpret_cast<const uint8_t*>(text->data());
+      if (first < data || text->size() >= size_t(data + size - first)) __builtin_trap();
+    }
   }
   return 0;
 }

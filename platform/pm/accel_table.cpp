@@ -1,37 +1,41 @@
 #include "accel_table.h"
 
 #include "bytes/little_endian.h"
+#include "bytes/pm_resources.h"
+#include "bytes/read_result.h"
 
 namespace pm {
 namespace {
 
-constexpr size_t kHeaderSize = 4;
-constexpr size_t kEntrySize = 6;
+using pm_layout::AccelHeader;
+using Entry = pm_layout::AccelEntry;
 constexpr USHORT kKinds = AF_CHAR | AF_VIRTUALKEY;
 constexpr USHORT kKnownOptions = kKinds | AF_SHIFT | AF_CONTROL | AF_ALT;
 
-bool Valid(const AccelEntry& entry) {
+// What is wrong with the entry, or none.
+std::optional<std::string_view> Fault(const AccelEntry& entry) {
   USHORT kind = entry.options & kKinds;
-  return (entry.options & ~kKnownOptions) == 0 && (kind == AF_CHAR || kind == AF_VIRTUALKEY) &&
-         entry.key != 0;
+  if ((entry.options & ~kKnownOptions) != 0) return "unknown option bits";
+  if (kind != AF_CHAR && kind != AF_VIRTUALKEY) return "neither AF_CHAR nor AF_VIRTUALKEY";
+  if (entry.key == 0) return "key 0";
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<std::vector<AccelEntry>> ReadAccelTable(const unsigned char* bytes, size_t size) {
-  if (bytes == nullptr) return std::nullopt;
-  std::span<const uint8_t> in(bytes, size);
-  std::optional<USHORT> count = byteio::ReadLittleEndian<USHORT>(in, 0);
-  std::optional<USHORT> codePage = byteio::ReadLittleEndian<USHORT>(in, 2);
-  if (!count || !codePage || size - kHeaderSize != size_t(*count) * kEntrySize) return std::nullopt;
+byteio::ReadResult<std::vector<AccelEntry>> ReadAccelTable(const unsigned char* bytes,
+                                                           size_t size) {
+  byteio::LittleEndianBytes in(bytes, size);
+  if (bytes == nullptr || !in.Has(0, AccelHeader::kSize))
+    return byteio::Refusal{"accelerator table header", "runs past the end"};
+  if (size - AccelHeader::kSize != size_t(in.Get(0, AccelHeader::kCount)) * Entry::kSize)
+    return byteio::Refusal{"accelerator table", "size does not match the count of entries"};
   std::vector<AccelEntry> entries;
-  for (size_t at = kHeaderSize; at < size; at += kEntrySize) {
-    std::optional<USHORT> options = byteio::ReadLittleEndian<USHORT>(in, at);
-    std::optional<USHORT> key = byteio::ReadLittleEndian<USHORT>(in, at + 2);
-    std::optional<USHORT> command = byteio::ReadLittleEndian<USHORT>(in, at + 4);
-    if (!options || !key || !command) return std::nullopt;
-    AccelEntry entry{*options, *key, *command};
-    if (!Valid(entry)) return std::nullopt;
+  for (size_t at = AccelHeader::kSize; at < size; at += Entry::kSize) {
+    AccelEntry entry{USHORT(in.Get(at, Entry::kOptions)), USHORT(in.Get(at, Entry::kKey)),
+                     USHORT(in.Get(at, Entry::kCommand))};
+    if (std::optional<std::string_view> fault = Fault(entry))
+      return byteio::Refusal{"accelerator entry", *fault};
     entries.push_back(entry);
   }
   return entries;

@@ -1,16 +1,13 @@
-// Reading accelerator tables (RT_ACCELTABLE resources, the layout tools/rescomp writes), 16-bit
-// little-endian words throughout:
-//   0  count of entries
-//   2  code page (850)
-//   4  count entries of 6 bytes each: options (AF_* bits), key, command id
-// The size is exactly 4 + 6 * count. Each entry is AF_CHAR or AF_VIRTUALKEY, not both, with any
-// of AF_SHIFT, AF_CONTROL and AF_ALT and no other bit; its key is not 0.
+// Reading accelerator tables (RT_ACCELTABLE resources, laid out in bytes/pm_resources.h): a
+// header and exactly as many entries as it counts. Each entry is AF_CHAR or AF_VIRTUALKEY, not
+// both, with any of AF_SHIFT, AF_CONTROL and AF_ALT and no other bit; its key is not 0.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <vector>
 
+#include "bytes/read_result.h"
 #include "os2/pmwin.h"
 
 namespace pm {
@@ -21,7 +18,7 @@ struct AccelEntry {
   USHORT command = 0;
 };
 
-// The entries in table order, or none when the bytes are not an accelerator table.
-std::optional<std::vector<AccelEntry>> ReadAccelTable(const unsigned char* bytes, size_t size);
+// The entries in table order, or the part that makes the bytes no accelerator table.
+byteio::ReadResult<std::vector<AccelEntry>> ReadAccelTable(const unsigned char* bytes, size_t size);
 
 }  // namespace pm

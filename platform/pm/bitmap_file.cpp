@@ -1,41 +1,52 @@
 #include "bitmap_file.h"
 
 #include "bytes/little_endian.h"
+#include "bytes/pm_resources.h"
+#include "bytes/read_result.h"
 
 namespace pm {
 namespace {
 
-constexpr size_t kFileHeaderSize = 14;
+using pm_layout::BitmapCoreHeader;
+using pm_layout::BitmapFileHeader;
+using pm_layout::BitmapInfoHeader;
+
 constexpr int32_t kMaxSide = 8192;
 
 }  // namespace
 
-std::optional<Picture> ReadBitmapFile(const unsigned char* bytes, size_t size) {
+byteio::ReadResult<Picture> ReadBitmapFile(const unsigned char* bytes, size_t size) {
+  using byteio::Refusal;
   byteio::LittleEndianBytes in(bytes, size);
-  if (bytes == nullptr || !in.Has(0, kFileHeaderSize + 12) || in.Get(0, 2) != 0x4D42)
-    return std::nullopt;
-  const size_t bitsOffset = in.Get(10, 4);
-  const size_t info = kFileHeaderSize;
-  const uint32_t infoSize = in.Get(info, 4);
+  if (bytes == nullptr || !in.Has(0, BitmapFileHeader::kSize + BitmapCoreHeader::kSize))
+    return Refusal{"bitmap headers", "run past the end"};
+  if (in.Get(0, BitmapFileHeader::kType) != BitmapFileHeader::kBitmapType)
+    return Refusal{"bitmap file header", "type is not BM"};
+  const size_t bitsOffset = in.Get(0, BitmapFileHeader::kBitsOffset);
+  const size_t info = BitmapFileHeader::kSize;
+  const uint32_t infoSize = in.Get(info, BitmapInfoHeader::kHeaderSize);
   Picture picture;
-  size_t paletteEntry = 4;
-  if (infoSize == 12) {  // OS/2 1.x: 16-bit sizes, 3-byte colour entries
-    picture.width = int32_t(in.Get(info + 4, 2));
-    picture.height = int32_t(in.Get(info + 6, 2));
-    picture.bitCount = uint16_t(in.Get(info + 10, 2));
-    paletteEntry = 3;
-  } else if (infoSize >= 16 && in.Has(info, infoSize)) {
-    picture.width = int32_t(in.Get(info + 4, 4));
-    picture.height = int32_t(in.Get(info + 8, 4));
-    picture.bitCount = uint16_t(in.Get(info + 14, 2));
-    if (infoSize >= 20 && in.Get(info + 16, 4) != 0) return std::nullopt;  // compressed
+  size_t paletteEntry = BitmapInfoHeader::kPaletteEntry;
+  if (infoSize == BitmapCoreHeader::kSize) {
+    picture.width = int32_t(in.Get(info, BitmapCoreHeader::kWidth));
+    picture.height = int32_t(in.Get(info, BitmapCoreHeader::kHeight));
+    picture.bitCount = uint16_t(in.Get(info, BitmapCoreHeader::kBitCount));
+    paletteEntry = BitmapCoreHeader::kPaletteEntry;
+  } else if (infoSize >= BitmapInfoHeader::kMinSize && in.Has(info, infoSize)) {
+    picture.width = int32_t(in.Get(info, BitmapInfoHeader::kWidth));
+    picture.height = int32_t(in.Get(info, BitmapInfoHeader::kHeight));
+    picture.bitCount = uint16_t(in.Get(info, BitmapInfoHeader::kBitCount));
+    if (infoSize >= BitmapInfoHeader::kSize && in.Get(info, BitmapInfoHeader::kCompression) != 0)
+      return Refusal{"bitmap information header", "compressed"};
   } else {
-    return std::nullopt;
+    return Refusal{"bitmap information header", "size unknown or past the end"};
   }
   const uint16_t bits = picture.bitCount;
   if (picture.width <= 0 || picture.height <= 0 || picture.width > kMaxSide ||
-      picture.height > kMaxSide || (bits != 1 && bits != 4 && bits != 8 && bits != 24))
-    return std::nullopt;
+      picture.height > kMaxSide)
+    return Refusal{"bitmap information header", "width or height out of range"};
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24)
+    return Refusal{"bitmap information header", "bits per pixel not 1, 4, 8 or 24"};
   std::vector<uint32_t> palette;
   if (bits != 24) {
     size_t entries = size_t(1) << bits;
@@ -47,7 +58,8 @@ std::optional<Picture> ReadBitmapFile(const unsigned char* bytes, size_t size) {
     }
   }
   const size_t stride = (size_t(picture.width) * bits + 31) / 32 * 4;
-  if (!in.Has(bitsOffset, stride * size_t(picture.height))) return std::nullopt;
+  if (!in.Has(bitsOffset, stride * size_t(picture.height)))
+    return Refusal{"bitmap rows", "run past the end"};
   picture.pixels.reserve(size_t(picture.width) * size_t(picture.height));
   for (int32_t row = 0; row < picture.height; ++row) {
     size_t line = bitsOffset + size_t(row) * stride;

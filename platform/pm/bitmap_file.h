@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "bytes/read_result.h"
+
 namespace pm {
 
 struct Picture {
@@ -17,7 +19,8 @@ struct Picture {
   uint16_t bitCount = 0;
 };
 
-// None when the bytes are not such a bitmap (every read is checked against the size).
-std::optional<Picture> ReadBitmapFile(const unsigned char* bytes, size_t size);
+// The picture, or the part that makes the bytes no such bitmap (every read is checked against
+// the size).
+byteio::ReadResult<Picture> ReadBitmapFile(const unsigned char* bytes, size_t size);
 
 }  // namespace pm

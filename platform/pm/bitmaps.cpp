@@ -42,7 +42,7 @@ HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG id, LONG cx, LONG cy) {
   if (DosQueryResourceSize(hmod, RT_BITMAP, id, &size) != NO_ERROR ||
       DosGetResource(hmod, RT_BITMAP, id, &data) != NO_ERROR)
     return NULLHANDLE;
-  std::optional<pm::Picture> picture =
+  byteio::ReadResult<pm::Picture> picture =
       pm::ReadBitmapFile(static_cast<const unsigned char*>(data), size);
   DosFreeResource(data);
   if (!picture) return NULLHANDLE;

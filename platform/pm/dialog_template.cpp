@@ -3,13 +3,19 @@
 #include <cstring>
 
 #include "bytes/little_endian.h"
+#include "bytes/pm_resources.h"
+#include "bytes/read_result.h"
 
 namespace pm {
 namespace {
 
-constexpr size_t kHeaderSize = 14;
-constexpr size_t kItemSize = 30;
-constexpr USHORT kNone = 0xFFFF;
+using byteio::Refusal;
+using pm_layout::DialogHeader;
+using pm_layout::DialogItem;
+using pm_layout::FrameControlData;
+using pm_layout::kNone;
+
+constexpr std::string_view kPastTheEnd = "runs past the end";
 
 // The text of length bytes at offset; none when it does not lie inside the template.
 std::optional<std::string> Text(const byteio::LittleEndianBytes& in, size_t offset, size_t length) {
@@ -20,51 +26,55 @@ std::optional<std::string> Text(const byteio::LittleEndianBytes& in, size_t offs
 
 }  // namespace
 
-std::optional<std::vector<TemplateItem>> ReadDialogTemplate(const unsigned char* bytes,
-                                                            size_t size) {
+byteio::ReadResult<std::vector<TemplateItem>> ReadDialogTemplate(const unsigned char* bytes,
+                                                                 size_t size) {
   byteio::LittleEndianBytes in(bytes, size);
-  if (bytes == nullptr || !in.Has(0, kHeaderSize) || in.Get(2, 2) != 0) return std::nullopt;
-  const size_t first = in.Get(6, 2);
+  if (bytes == nullptr || !in.Has(0, DialogHeader::kSize))
+    return Refusal{"dialog header", kPastTheEnd};
+  if (in.Get(0, DialogHeader::kType) != 0) return Refusal{"dialog header", "type is not 0"};
+  const size_t first = in.Get(0, DialogHeader::kFirstItem);
   std::vector<TemplateItem> items;
   size_t remaining = 1;  // the dialog, then the children each item announces
-  for (size_t at = first; remaining > 0; at += kItemSize, --remaining) {
-    if (!in.Has(at, kItemSize)) return std::nullopt;
+  for (size_t at = first; remaining > 0; at += DialogItem::kSize, --remaining) {
+    if (!in.Has(at, DialogItem::kSize)) return Refusal{"dialog item", kPastTheEnd};
     TemplateItem item;
-    item.children = USHORT(in.Get(at + 2, 2));
+    item.children = USHORT(in.Get(at, DialogItem::kChildren));
     remaining += item.children;
-    size_t classLength = in.Get(at + 4, 2);
-    size_t classOffset = in.Get(at + 6, 2);
+    size_t classLength = in.Get(at, DialogItem::kClassNameLength);
+    size_t classOffset = in.Get(at, DialogItem::kClassName);
     if (classLength == 0) {
       item.classNumber = ULONG(classOffset);
     } else {
       std::optional<std::string> name = Text(in, classOffset, classLength);
-      if (!name) return std::nullopt;
+      if (!name) return Refusal{"dialog item's class name", kPastTheEnd};
       item.className = *name;
     }
-    std::optional<std::string> text = Text(in, in.Get(at + 10, 2), in.Get(at + 8, 2));
-    if (!text) return std::nullopt;
+    std::optional<std::string> text =
+        Text(in, in.Get(at, DialogItem::kText), in.Get(at, DialogItem::kTextLength));
+    if (!text) return Refusal{"dialog item's text", kPastTheEnd};
     item.text = *text;
-    item.style = in.Get(at + 12, 4);
-    item.x = SHORT(in.Get(at + 16, 2));
-    item.y = SHORT(in.Get(at + 18, 2));
-    item.cx = SHORT(in.Get(at + 20, 2));
-    item.cy = SHORT(in.Get(at + 22, 2));
-    item.id = USHORT(in.Get(at + 24, 2));
-    size_t presOffset = in.Get(at + 26, 2);
+    item.style = in.Get(at, DialogItem::kStyle);
+    item.x = SHORT(in.Get(at, DialogItem::kX));
+    item.y = SHORT(in.Get(at, DialogItem::kY));
+    item.cx = SHORT(in.Get(at, DialogItem::kCx));
+    item.cy = SHORT(in.Get(at, DialogItem::kCy));
+    item.id = USHORT(in.Get(at, DialogItem::kId));
+    size_t presOffset = in.Get(at, DialogItem::kPresParams);
     if (presOffset != kNone) {
-      if (!in.Has(presOffset, 4)) return std::nullopt;
-      size_t count = in.Get(presOffset, 4);
-      std::optional<std::span<const uint8_t>> presParams = in.Slice(presOffset, 4 + count);
-      if (!presParams) return std::nullopt;
+      std::optional<std::span<const uint8_t>> presParams;
+      if (in.Has(presOffset, 4)) presParams = in.Slice(presOffset, 4 + in.Get(presOffset, 4));
+      if (!presParams) return Refusal{"presentation parameters", kPastTheEnd};
       item.presParams.assign(presParams->begin(), presParams->end());
     }
-    size_t ctlOffset = in.Get(at + 28, 2);
-    if (ctlOffset != kNone && item.classNumber == 1) {
-      if (!in.Has(ctlOffset, 6)) return std::nullopt;
-      item.frameFlags = in.Get(ctlOffset + 2, 4);
+    size_t ctlOffset = in.Get(at, DialogItem::kControlData);
+    if (ctlOffset != kNone && item.classNumber == pm_layout::kFrameClass) {
+      if (!in.Has(ctlOffset, FrameControlData::kFrameFlags.End()))
+        return Refusal{"frame control data", kPastTheEnd};
+      item.frameFlags = in.Get(ctlOffset, FrameControlData::kFrameFlags);
     }
     items.push_back(std::move(item));
-    if (items.size() > size / kItemSize) return std::nullopt;
+    if (items.size() > size / DialogItem::kSize)
+      return Refusal{"dialog item", "more items announced than the bytes hold"};
   }
   return items;
 }

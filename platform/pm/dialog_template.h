@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes/read_result.h"
 #include "os2/pmwin.h"
 
 namespace pm {
@@ -27,8 +28,8 @@ struct TemplateItem {
   USHORT children = 0;
 };
 
-// The items in template order, or none when the bytes are not a dialog template.
-std::optional<std::vector<TemplateItem>> ReadDialogTemplate(const unsigned char* bytes,
-                                                            size_t size);
+// The items in template order, or the table that makes the bytes no dialog template.
+byteio::ReadResult<std::vector<TemplateItem>> ReadDialogTemplate(const unsigned char* bytes,
+                                                                 size_t size);
 
 }  // namespace pm

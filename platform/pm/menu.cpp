@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "control_support.h"
+#include "menu_template.h"
 #include "os2/doscalls.h"
 #include "os2/pmgpi.h"
 #include "window_class.h"
@@ -16,46 +17,9 @@ namespace {
 constexpr LONG kItemHeight = 14;
 constexpr LONG kMenuId = 0x8005;  // FID_MENU
 
-struct MenuItem {
-  USHORT style = 0;
-  USHORT attribute = 0;
-  USHORT id = 0;
-  std::string text;
-};
-
 struct MenuState : WindowExtension {
   std::vector<MenuItem> items;
 };
-
-// One level of a menu template; submenus are flattened into their parent (popups here have
-// one level).
-bool ReadItems(const unsigned char* bytes, size_t size, size_t at, std::vector<MenuItem>& items,
-               size_t& end, int depth) {
-  auto get = [&](size_t offset) { return USHORT(bytes[offset] | bytes[offset + 1] << 8); };
-  if (depth > 8 || at + 10 > size) return false;
-  size_t length = get(at);
-  size_t count = get(at + 8);
-  if (length < 10 || at + length > size) return false;
-  size_t position = at + get(at + 6);
-  for (size_t i = 0; i < count; ++i) {
-    if (position + 6 > size) return false;
-    MenuItem item{get(position), get(position + 2), get(position + 4), {}};
-    position += 6;
-    if ((item.style & (MIS_TEXT | MIS_SUBMENU)) != 0) {
-      size_t stop = position;
-      while (stop < size && bytes[stop] != 0) ++stop;
-      if (stop >= size) return false;
-      item.text.assign(reinterpret_cast<const char*>(bytes + position), stop - position);
-      position = stop + 1;
-    }
-    items.push_back(item);
-    if ((item.style & MIS_SUBMENU) != 0 &&
-        !ReadItems(bytes, size, position, items, position, depth + 1))
-      return false;
-  }
-  end = at + length;
-  return true;
-}
 
 void Paint(HWND hwnd) {
   RECTL rect;
@@ -172,21 +136,20 @@ HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu) {
     pm::SetLastError(PMERR_RESOURCE_NOT_FOUND);
     return NULLHANDLE;
   }
-  std::vector<pm::MenuItem> items;
-  size_t end = 0;
-  bool read = pm::ReadItems(static_cast<const unsigned char*>(data), size, 0, items, end, 0);
+  byteio::ReadResult<std::vector<pm::MenuItem>> items =
+      pm::ReadMenuTemplate(static_cast<const unsigned char*>(data), size);
   DosFreeResource(data);
-  if (!read) {
+  if (!items) {
     pm::SetLastError(PMERR_RESOURCE_NOT_FOUND);
     return NULLHANDLE;
   }
   size_t widest = 0;
-  for (const pm::MenuItem& item : items) widest = std::max(widest, item.text.size());
+  for (const pm::MenuItem& item : *items) widest = std::max(widest, item.text.size());
   HWND menu = WinCreateWindow(HWND_DESKTOP, WC_MENU, "", 0, 0, 0, LONG(widest) * 6 + 12,
-                              LONG(items.size()) * pm::kItemHeight + 2,
+                              LONG(items->size()) * pm::kItemHeight + 2,
                               hwndFrame != HWND_DESKTOP ? hwndFrame : NULLHANDLE, HWND_TOP, idMenu,
                               nullptr, nullptr);
-  if (menu != NULLHANDLE) pm::StateOf<pm::MenuState>(menu).items = std::move(items);
+  if (menu != NULLHANDLE) pm::StateOf<pm::MenuState>(menu).items = std::move(*items);
   return menu;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "bytes/little_endian.h"
+#include "bytes/module_stub.h"
 #include "pe_sections.h"
 
 namespace os2host {
@@ -15,7 +16,6 @@ using pe::Checked;
 using pe::Damage;
 using pe::DataDirectory;
 
-constexpr size_t kNewHeaderOffsetField = 0x3C;
 constexpr size_t kSignatureSize = 4;
 constexpr size_t kFileHeaderSize = 20;
 constexpr size_t kSectionHeaderSize = 40;
@@ -68,10 +68,10 @@ DataDirectory DirectoryAt(const byteio::LittleEndianBytes& file, size_t director
 std::variant<Headers, PeRefusal> ReadHeaders(Bytes bytes) {
   using Kind = PeRefusal::Kind;
   byteio::LittleEndianBytes file(bytes.data(), bytes.size());
-  if (!file.Has(0, kNewHeaderOffsetField + 4) || file.Get(0, 2) != uint16_t('M' | 'Z' << 8))
-    return Refused(Kind::kNotPe, "no MZ header");
-  size_t signature = file.Get(kNewHeaderOffsetField, 4);
-  if (!file.Has(signature, kSignatureSize) || file.Get(signature, 4) != uint32_t('P' | 'E' << 8))
+  std::optional<uint32_t> newHeader = module_layout::NewHeaderOffset(bytes);
+  if (!newHeader) return Refused(Kind::kNotPe, "no MZ header");
+  size_t signature = *newHeader;
+  if (!file.Has(signature, kSignatureSize) || file.Get(signature, 4) != module_layout::kPeSignature)
     return Refused(Kind::kNotPe, "no PE signature");
 
   size_t header = signature + kSignatureSize;

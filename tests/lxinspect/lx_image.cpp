@@ -3,9 +3,9 @@
 namespace lxtest {
 namespace {
 
-constexpr std::size_t kStubSize = 0x80;
-constexpr std::size_t kStubPointer = 0x3C;
-constexpr std::size_t kHeaderSize = 0xC4;
+using module_layout::DosStub;
+
+constexpr std::size_t kStubSize = 0x80;  // the stub's header and a little room for its code
 
 }  // namespace
 
@@ -33,14 +33,13 @@ LxImage BuildLxImage(const LxImageSpec& spec) {
   LxImage image;
   if (spec.dosStub) {
     image.bytes.assign(kStubSize, 0);
-    image.bytes[0] = 'M';
-    image.bytes[1] = 'Z';
+    image.PutU16(DosStub::kSignature.offset, DosStub::kMagic);
     image.headerOffset = kStubSize;
   }
-  image.bytes.resize(image.headerOffset + kHeaderSize, 0);
-  image.bytes[image.headerOffset] = 'L';
-  image.bytes[image.headerOffset + 1] = 'X';
-  if (spec.dosStub) image.PutU32(kStubPointer, static_cast<std::uint32_t>(image.headerOffset));
+  image.bytes.resize(image.headerOffset + HeaderLayout::kSize, 0);
+  image.PutU16(image.headerOffset + HeaderLayout::kSignature.offset, module_layout::kLxSignature);
+  if (spec.dosStub)
+    image.PutU32(DosStub::kNewHeader.offset, static_cast<std::uint32_t>(image.headerOffset));
   image.PutU16(image.headerOffset + kOperatingSystemField, spec.operatingSystem);
   image.PutHeaderU32(kModuleFlagsField, spec.moduleFlags);
 

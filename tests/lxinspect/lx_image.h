@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "bytes/lx_module.h"
+
 namespace lxtest {
 
 struct ExportName {
@@ -14,7 +16,7 @@ struct ExportName {
 };
 
 struct LxImageSpec {
-  bool dosStub = true;  // an "MZ" stub whose pointer at 0x3C leads to the LX header
+  bool dosStub = true;  // an "MZ" stub whose pointer leads to the LX header
   std::uint16_t operatingSystem = 1;
   std::uint32_t moduleFlags = 0x00008000;  // a DLL
   std::vector<std::string> importModules;
@@ -27,12 +29,13 @@ struct LxImageSpec {
 };
 
 // Field offsets in the LX header.
-inline constexpr std::size_t kOperatingSystemField = 0x0A;
-inline constexpr std::size_t kModuleFlagsField = 0x10;
-inline constexpr std::size_t kResidentTableField = 0x58;
-inline constexpr std::size_t kImportTableField = 0x70;
-inline constexpr std::size_t kImportCountField = 0x74;
-inline constexpr std::size_t kNonResidentTableField = 0x88;
+using HeaderLayout = module_layout::LxHeader;
+inline constexpr std::size_t kOperatingSystemField = HeaderLayout::kOperatingSystem.offset;
+inline constexpr std::size_t kModuleFlagsField = HeaderLayout::kModuleFlags.offset;
+inline constexpr std::size_t kResidentTableField = HeaderLayout::kResidentNameTable.offset;
+inline constexpr std::size_t kImportTableField = HeaderLayout::kImportModuleTable.offset;
+inline constexpr std::size_t kImportCountField = HeaderLayout::kImportModuleCount.offset;
+inline constexpr std::size_t kNonResidentTableField = HeaderLayout::kNonResidentNameTable.offset;
 
 struct LxImage {
   std::vector<std::uint8_t> bytes;

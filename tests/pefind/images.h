@@ -5,12 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "bytes/module_stub.h"
+
 namespace pefind_test {
 
 // Where the DOS stub keeps the offset of the new header.
-inline constexpr std::uint32_t kNewHeaderPointer = 0x3C;
+inline constexpr std::uint32_t kNewHeaderPointer = module_layout::DosStub::kNewHeader.offset;
 
-// An "MZ" stub whose pointer at 0x3C holds offset, with signature written at that offset (when
+// An "MZ" stub whose pointer holds offset, with signature written at that offset (when
 // it lies inside the image) followed by two zero bytes.
 std::string StubPointingAt(std::string_view signature, std::uint32_t offset = 0x80);
 
@@ -21,7 +23,7 @@ std::string PeImage();
 std::uint32_t LittleEndian32(std::string_view bytes, std::size_t offset);
 
 // What the format says of these bytes: "PE" at the start, or "MZ" at the start and "PE" at the
-// offset stored at 0x3C. Reads beyond the end find nothing.
+// offset stored in the stub. Reads beyond the end find nothing.
 bool FormatSaysPe(std::string_view bytes);
 
 }  // namespace pefind_test

@@ -1,12 +1,14 @@
 #include <string>
 
+#include "bytes/pm_resources.h"
 #include "os2/pmres.h"
 #include "pm_templates.h"
 
 namespace rescomp {
 namespace {
 
-constexpr uint16_t kCodePage = 850;
+using pm_layout::AccelHeader;
+using EntryLayout = pm_layout::AccelEntry;
 constexpr uint32_t kMaxEntries = 0xFFFF;
 
 class AccelTableReader {
@@ -37,8 +39,8 @@ class AccelTableReader {
       ++count;
     }
     std::vector<uint8_t> bytes;
-    Put16(bytes, count);
-    Put16(bytes, kCodePage);
+    byteio::PutField(bytes, 0, AccelHeader::kCount, count);
+    byteio::PutField(bytes, 0, AccelHeader::kCodePage, pm_layout::kCodePage);
     bytes.insert(bytes.end(), entries.begin(), entries.end());
     return bytes;
   }
@@ -73,7 +75,10 @@ class AccelTableReader {
     if ((options & (AF_CHAR | AF_VIRTUALKEY)) == (AF_CHAR | AF_VIRTUALKEY))
       return t_.fail(key, "an accelerator is CHAR or VIRTUALKEY, not both");
     if ((options & AF_VIRTUALKEY) == 0) options |= AF_CHAR;
-    for (uint32_t word : {options, *keyValue, *command}) Put16(entries, word);
+    const size_t at = entries.size();
+    byteio::PutField(entries, at, EntryLayout::kOptions, options);
+    byteio::PutField(entries, at, EntryLayout::kKey, *keyValue);
+    byteio::PutField(entries, at, EntryLayout::kCommand, *command);
     return true;
   }
 

@@ -2,18 +2,18 @@
 #include <string>
 #include <utility>
 
+#include "bytes/pm_resources.h"
 #include "os2/pmres.h"
 #include "pm_templates.h"
 
 namespace rescomp {
 namespace {
 
-constexpr uint16_t kCodePage = 850;
-constexpr uint16_t kHeaderSize = 14;
-constexpr uint16_t kItemSize = 30;
-constexpr uint16_t kNone = 0xFFFF;
-constexpr uint16_t kFrameClass = 1;
-constexpr uint16_t kFrameDataSize = 10;
+using pm_layout::DialogHeader;
+using pm_layout::DialogItem;
+using pm_layout::FrameControlData;
+using pm_layout::kFrameClass;
+using pm_layout::kNone;
 constexpr size_t kMaxTemplateSize = 0xFFFF;
 
 struct Item {
@@ -179,10 +179,10 @@ class DialogReader {
         frameFlags = flags->Apply(0);
       }
     }
-    Put16(dialog.ctlData, kFrameDataSize);
-    Put32(dialog.ctlData, frameFlags);
-    Put16(dialog.ctlData, 0);
-    Put16(dialog.ctlData, 0);
+    byteio::PutField(dialog.ctlData, 0, FrameControlData::kSize, FrameControlData::kSizeOf);
+    byteio::PutField(dialog.ctlData, 0, FrameControlData::kFrameFlags, frameFlags);
+    byteio::PutField(dialog.ctlData, 0, FrameControlData::kModule, 0);
+    byteio::PutField(dialog.ctlData, 0, FrameControlData::kId, 0);
     if (!PresParams(dialog) || !Expect("BEGIN")) return std::nullopt;
     while (true) {
       std::optional<Token> keyword = t_.take();
@@ -256,7 +256,7 @@ class DialogReader {
     std::vector<const Item*> items;
     Flatten(dialog, items);
     std::vector<uint8_t> data;  // everything after the items
-    const size_t dataStart = kHeaderSize + kItemSize * items.size();
+    const size_t dataStart = DialogHeader::kSize + DialogItem::kSize * items.size();
     auto place = [&](const std::vector<uint8_t>& bytes) {
       size_t offset = dataStart + data.size();
       data.insert(data.end(), bytes.begin(), bytes.end());
@@ -281,17 +281,22 @@ class DialogReader {
         presOffset = place(block);
       }
       uint32_t ctlOffset = item->ctlData.empty() ? kNone : place(item->ctlData);
-      Put16(itemBytes, 0);
-      Put16(itemBytes, uint32_t(item->children.size()));
-      Put16(itemBytes, uint32_t(item->className.size()));
-      Put16(itemBytes, classOffset);
-      Put16(itemBytes, uint32_t(item->text.size()));
-      Put16(itemBytes, textOffset);
-      Put32(itemBytes, item->style);
-      for (int16_t value : item->box) Put16(itemBytes, uint16_t(value));
-      Put16(itemBytes, item->id);
-      Put16(itemBytes, presOffset);
-      Put16(itemBytes, ctlOffset);
+      const size_t at = itemBytes.size();
+      byteio::PutField(itemBytes, at, DialogItem::kStatus, 0);
+      byteio::PutField(itemBytes, at, DialogItem::kChildren, uint32_t(item->children.size()));
+      byteio::PutField(itemBytes, at, DialogItem::kClassNameLength,
+                       uint32_t(item->className.size()));
+      byteio::PutField(itemBytes, at, DialogItem::kClassName, classOffset);
+      byteio::PutField(itemBytes, at, DialogItem::kTextLength, uint32_t(item->text.size()));
+      byteio::PutField(itemBytes, at, DialogItem::kText, textOffset);
+      byteio::PutField(itemBytes, at, DialogItem::kStyle, item->style);
+      byteio::PutField(itemBytes, at, DialogItem::kX, uint16_t(item->box[0]));
+      byteio::PutField(itemBytes, at, DialogItem::kY, uint16_t(item->box[1]));
+      byteio::PutField(itemBytes, at, DialogItem::kCx, uint16_t(item->box[2]));
+      byteio::PutField(itemBytes, at, DialogItem::kCy, uint16_t(item->box[3]));
+      byteio::PutField(itemBytes, at, DialogItem::kId, item->id);
+      byteio::PutField(itemBytes, at, DialogItem::kPresParams, presOffset);
+      byteio::PutField(itemBytes, at, DialogItem::kControlData, ctlOffset);
     }
     size_t total = dataStart + data.size();
     if (total > kMaxTemplateSize) {
@@ -299,9 +304,13 @@ class DialogReader {
       return std::nullopt;
     }
     std::vector<uint8_t> bytes;
-    for (uint32_t word :
-         {uint32_t(total), 0u, uint32_t(kCodePage), uint32_t(kHeaderSize), 1u, uint32_t(kNone), 0u})
-      Put16(bytes, word);
+    byteio::PutField(bytes, 0, DialogHeader::kTemplateSize, uint32_t(total));
+    byteio::PutField(bytes, 0, DialogHeader::kType, 0);
+    byteio::PutField(bytes, 0, DialogHeader::kCodePage, pm_layout::kCodePage);
+    byteio::PutField(bytes, 0, DialogHeader::kFirstItem, DialogHeader::kSize);
+    byteio::PutField(bytes, 0, DialogHeader::kStatus, 1);
+    byteio::PutField(bytes, 0, DialogHeader::kFocusItem, kNone);
+    byteio::PutField(bytes, 0, DialogHeader::kPresParams, 0);
     bytes.insert(bytes.end(), itemBytes.begin(), itemBytes.end());
     bytes.insert(bytes.end(), data.begin(), data.end());
     return bytes;

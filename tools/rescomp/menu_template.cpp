@@ -1,14 +1,23 @@
 #include <string>
 
+#include "bytes/pm_resources.h"
 #include "os2/pmres.h"
 #include "pm_templates.h"
 
 namespace rescomp {
 namespace {
 
-constexpr uint16_t kCodePage = 850;
-constexpr uint16_t kHeaderSize = 10;
+using pm_layout::MenuHeader;
+using ItemLayout = pm_layout::MenuItem;
+
 constexpr size_t kMaxMenuSize = 0xFFFF;
+
+void PutItem(std::vector<uint8_t>& items, uint32_t style, uint32_t attributes, uint32_t id) {
+  const size_t at = items.size();
+  byteio::PutField(items, at, ItemLayout::kStyle, style);
+  byteio::PutField(items, at, ItemLayout::kAttribute, attributes);
+  byteio::PutField(items, at, ItemLayout::kId, id);
+}
 
 class MenuReader {
  public:
@@ -44,14 +53,17 @@ class MenuReader {
       if (!Item(*keyword, depth, items)) return std::nullopt;
       ++count;
     }
-    size_t total = kHeaderSize + items.size();
+    size_t total = MenuHeader::kSize + items.size();
     if (total > kMaxMenuSize) {
       t_.fail(*begin, "menu larger than 65535 bytes");
       return std::nullopt;
     }
     std::vector<uint8_t> bytes;
-    for (uint32_t word : {uint32_t(total), 0u, uint32_t(kCodePage), uint32_t(kHeaderSize), count})
-      Put16(bytes, word);
+    byteio::PutField(bytes, 0, MenuHeader::kTemplateSize, uint32_t(total));
+    byteio::PutField(bytes, 0, MenuHeader::kVersion, 0);
+    byteio::PutField(bytes, 0, MenuHeader::kCodePage, pm_layout::kCodePage);
+    byteio::PutField(bytes, 0, MenuHeader::kFirstItem, MenuHeader::kSize);
+    byteio::PutField(bytes, 0, MenuHeader::kItemCount, count);
     bytes.insert(bytes.end(), items.begin(), items.end());
     return bytes;
   }
@@ -64,7 +76,7 @@ class MenuReader {
       return t_.fail(keyword, "expected MENUITEM, SUBMENU or END");
     if (!submenu && IsWord(t_.peek(), "SEPARATOR")) {
       if (!t_.take()) return false;
-      for (uint32_t word : {uint32_t(MIS_SEPARATOR), 0u, 0u}) Put16(items, word);
+      PutItem(items, MIS_SEPARATOR, 0, 0);
       return true;
     }
     std::optional<Token> text = t_.take();
@@ -86,7 +98,7 @@ class MenuReader {
         attributes = bits->Apply(0);
       }
     }
-    for (uint32_t word : {style, attributes, *id}) Put16(items, word);
+    PutItem(items, style, attributes, *id);
     items.insert(items.end(), text->text.begin(), text->text.end());
     items.push_back(0);
     if (!submenu) return true;

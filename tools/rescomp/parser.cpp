@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "bytes/pm_resources.h"
 #include "lexer.h"
 #include "pm_templates.h"
 #include "version_info.h"
@@ -16,9 +17,7 @@ constexpr int kMaxIncludeDepth = 16;
 constexpr uint32_t kMaxId = 0xFFFF;
 constexpr uint32_t kMaxWord = 0xFFFF;
 // A string's length byte counts its text and the NUL after it.
-constexpr size_t kMaxStringLength = 254;
-constexpr uint16_t kStringCodePage = 850;
-constexpr uint32_t kStringsPerBundle = 16;
+using pm_layout::StringBundle;
 
 struct Location {
   std::string file;
@@ -286,7 +285,8 @@ class FileParser {
       std::optional<Token> text = Take();
       if (!text) return false;
       if (text->kind != TokenKind::kString) return Fail(*text, "expected a quoted string");
-      if (text->text.size() > kMaxStringLength) return Fail(*text, "string longer than 254 bytes");
+      if (text->text.size() > StringBundle::kMaxTextLength)
+        return Fail(*text, "string longer than 254 bytes");
       if (!c_.strings.try_emplace(*id, text->text, At(*token)).second)
         return Fail(*token, "duplicate string id " + std::to_string(*id));
     }
@@ -357,13 +357,13 @@ bool AddStringBundles(Compilation& c) {
   std::map<uint32_t, std::vector<uint8_t>> bundles;
   std::map<uint32_t, Location> firstString;
   for (const auto& [id, entry] : c.strings) {
-    uint32_t bundle = id / kStringsPerBundle + 1;
+    uint32_t bundle = StringBundle::BundleOf(id);
     if (bundles.count(bundle) != 0) continue;
     firstString[bundle] = entry.second;
     std::vector<uint8_t>& bytes = bundles[bundle];
-    bytes = {uint8_t(kStringCodePage & 0xFF), uint8_t(kStringCodePage >> 8)};
-    for (uint32_t slot = 0; slot < kStringsPerBundle; ++slot) {
-      auto text = c.strings.find((bundle - 1) * kStringsPerBundle + slot);
+    byteio::PutField(bytes, 0, StringBundle::kCodePage, pm_layout::kCodePage);
+    for (uint32_t slot = 0; slot < StringBundle::kStrings; ++slot) {
+      auto text = c.strings.find((bundle - 1) * StringBundle::kStrings + slot);
       std::string_view value =
           text != c.strings.end() ? std::string_view(text->second.first) : std::string_view();
       bytes.push_back(uint8_t(value.size() + 1));

@@ -40,30 +40,22 @@
 
 namespace rescomp {
 
-// Reads what follows "DLGTEMPLATE id" and gives the template in the layout PM loads:
-//   header: cbTemplate, type 0, code page 850, offadlgti 14, fsTemplateStatus 1,
-//           iItemFocus 0xFFFF, coffPresParams 0 (16-bit words)
-//   items, the dialog first, then its controls (each item 30 bytes): fsItemStatus, cChildren,
-//           cchClassName, offClassName (the class number when cchClassName is 0), cchText,
-//           offText, flStyle (32 bits), x, y, cx, cy, id, offPresParams, offCtlData
-//           (0xFFFF: none)
-//   then texts (with their NUL), class names, presentation parameters (cb, then id, cb, bytes
-//   for each) and control data (frame: cb 10, frame flags, module 0, id 0).
+// Each reader gives the resource in the layout PM loads (bytes/pm_resources.h).
+
+// Reads what follows "DLGTEMPLATE id": the header, the items (the dialog first, then its
+// controls), then texts with their NUL, class names, presentation parameters (a block: its size,
+// then id, size and bytes of each) and the frame's control data.
 std::optional<std::vector<uint8_t>> ReadDialogTemplate(const TokenSource& tokens);
 
-// Reads what follows "MENU id": a menu in the layout PM loads:
-//   cbTemplate, version 0, code page 850, offset of the items (10), item count (16-bit words);
-//   each item: afStyle, afAttribute, id, then the text with its NUL (MIS_TEXT) or the submenu's
-//   own menu layout (MIS_SUBMENU).
+// Reads what follows "MENU id": the header, then each item with its text, a submenu's own
+// template after its item.
 std::optional<std::vector<uint8_t>> ReadMenu(const TokenSource& tokens);
 
-// Reads what follows "ACCELTABLE id": the table in the layout PM loads (16-bit words):
-//   count of entries, code page 850, then for each entry: options (AF_* bits: AF_CHAR or
-//   AF_VIRTUALKEY, with AF_SHIFT, AF_CONTROL, AF_ALT), key (a character code or a VK_* number),
-//   command id. The size is exactly 4 + 6 * count.
+// Reads what follows "ACCELTABLE id": the header, then one entry per accelerator (AF_CHAR or
+// AF_VIRTUALKEY, with AF_SHIFT, AF_CONTROL, AF_ALT).
 std::optional<std::vector<uint8_t>> ReadAccelTable(const TokenSource& tokens);
 
-// A 16-bit word, little-endian, as every layout above stores its words.
+// A 16-bit word, little-endian, as the presentation parameter records store their words.
 inline void Put16(std::vector<uint8_t>& bytes, uint32_t value) {
   bytes.push_back(uint8_t(value));
   bytes.push_back(uint8_t(value >> 8));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes/module_stub.h"
 #include "module_test_support.h"
 #include "pe_image_builder.h"
 
@@ -122,7 +123,8 @@ std::string StubPointingTo(uint32_t offset, const std::string& header) {
   std::string bytes(offset, '\0');
   bytes[0] = 'M';
   bytes[1] = 'Z';
-  for (int i = 0; i < 4; ++i) bytes[0x3C + i] = char(offset >> (8 * i));
+  const size_t pointer = module_layout::DosStub::kNewHeader.offset;
+  for (size_t i = 0; i < 4; ++i) bytes[pointer + i] = char(offset >> (8 * i));
   return bytes + header;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "bytes/module_stub.h"
+
 namespace pe_fixture {
 
 // Where the parts lie in the file.
@@ -45,10 +47,9 @@ struct ImageForm {
 // The image with version as its RT_VERSION 1 resource.
 inline std::vector<uint8_t> BuildImage(const std::string& version, ImageForm form = {}) {
   std::vector<uint8_t> bytes(kSectionFileOffset + kSectionSize, 0);
-  bytes[0] = 'M';
-  bytes[1] = 'Z';
-  Put(bytes, 0x3C, kNewHeader, 4);
-  Put(bytes, kNewHeader, 'P' | 'E' << 8, 4);
+  Put(bytes, module_layout::DosStub::kSignature.offset, module_layout::DosStub::kMagic, 2);
+  Put(bytes, module_layout::DosStub::kNewHeader.offset, kNewHeader, 4);
+  Put(bytes, kNewHeader, module_layout::kPeSignature, 4);
 
   const uint32_t directoryCount = 16;
   const uint32_t directoriesStart = form.wide ? 112 : 96;

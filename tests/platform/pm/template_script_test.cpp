@@ -1,13 +1,17 @@
-// Dialog templates and menus in resource scripts: the bytes of the layouts PM loads, and the
-// errors of faulty statements with their lines.
+// Dialog templates and menus in resource scripts: the bytes of the layouts PM loads, the errors
+// of faulty statements with their lines, and PM's readers taking the compiled bytes back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "bytes/pm_resources.h"
 #include "parser.h"
+#include "pm/dialog_template.h"
+#include "pm/menu_template.h"
 
 namespace {
 
@@ -104,6 +108,89 @@ TEST(TemplateScriptTest, FaultyStatementsNameTheirLine) {
     const auto* error = std::get_if<rescomp::CompileError>(&result);
     ASSERT_NE(error, nullptr) << c.what;
     EXPECT_EQ(error->Text(), c.message) << c.what;
+  }
+}
+
+// What rescomp writes, PM's readers read back the same.
+TEST(TemplateScriptTest, ReadersTakeBackWhatTheCompilerWrites) {
+  Bytes dialog = Only(
+      "DLGTEMPLATE 3 BEGIN\n"
+      "DIALOG \"Title\", 7, 1, 2, 100, 50\n"
+      "BEGIN\n"
+      "  PUSHBUTTON \"~Ok\", 8, 5, 6, 40, 12\n"
+      "  CONTROL \"\", 9, 0, 0, 10, 10, \"MyClass\", 0\n"
+      "END END",
+      4);
+  auto items = pm::ReadDialogTemplate(dialog.data(), dialog.size());
+  ASSERT_TRUE(items) << items.refusal().table << ": " << items.refusal().reason;
+  ASSERT_EQ(items->size(), 3u);
+  EXPECT_EQ((*items)[0].text, "Title");
+  EXPECT_EQ((*items)[0].classNumber, pm_layout::kFrameClass);
+  EXPECT_EQ((*items)[0].children, 2);
+  EXPECT_EQ(((*items)[0].x), 1);
+  EXPECT_EQ(((*items)[0].cy), 50);
+  EXPECT_EQ((*items)[1].text, "~Ok");
+  EXPECT_EQ((*items)[1].id, 8);
+  EXPECT_EQ((*items)[2].className, "MyClass");
+
+  Bytes menu =
+      Only("MENU 1 BEGIN MENUITEM \"A\", 5\nSUBMENU \"B\", 6 BEGIN MENUITEM \"C\", 7 END END", 3);
+  auto menuItems = pm::ReadMenuTemplate(menu.data(), menu.size());
+  ASSERT_TRUE(menuItems) << menuItems.refusal().table << ": " << menuItems.refusal().reason;
+  ASSERT_EQ(menuItems->size(), 3u);
+  EXPECT_EQ((*menuItems)[2].text, "C");
+  EXPECT_EQ((*menuItems)[2].id, 7);
+}
+
+TEST(TemplateScriptTest, DialogReaderNamesTheTableItRefuses) {
+  using pm_layout::DialogHeader;
+  using pm_layout::DialogItem;
+  const Bytes good = Only(
+      "DLGTEMPLATE 3 BEGIN DIALOG \"T\", 7, 0, 0, 10, 10\n"
+      "BEGIN PUSHBUTTON \"B\", 8, 0, 0, 5, 5 END END",
+      4);
+  const size_t dialog = DialogHeader::kSize;
+  const size_t button = dialog + DialogItem::kSize;
+  auto put = [](Bytes& bytes, size_t record, byteio::Field field, uint32_t value) {
+    for (size_t i = 0; i < field.width; ++i)
+      bytes.at(record + field.offset + i) = uint8_t(value >> (8 * i));
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Bytes&)> damage;
+    std::string_view table;
+  };
+  const Case cases[] = {
+      {"header cut off", [](Bytes& b) { b.resize(DialogHeader::kSize - 1); }, "dialog header"},
+      {"type not 0", [&](Bytes& b) { put(b, 0, DialogHeader::kType, 1); }, "dialog header"},
+      {"items past the end",
+       [&](Bytes& b) { put(b, 0, DialogHeader::kFirstItem, uint32_t(b.size())); }, "dialog item"},
+      {"more children than items", [&](Bytes& b) { put(b, dialog, DialogItem::kChildren, 2); },
+       "dialog item"},
+      {"text past the end",
+       [&](Bytes& b) { put(b, button, DialogItem::kTextLength, uint32_t(b.size())); },
+       "dialog item's text"},
+      {"class name past the end",
+       [&](Bytes& b) {
+         put(b, button, DialogItem::kClassNameLength, 2);
+         put(b, button, DialogItem::kClassName, uint32_t(b.size()) - 1);
+       },
+       "dialog item's class name"},
+      {"presentation parameters past the end",
+       [&](Bytes& b) { put(b, button, DialogItem::kPresParams, uint32_t(b.size()) - 2); },
+       "presentation parameters"},
+      {"frame data past the end",
+       [&](Bytes& b) { put(b, dialog, DialogItem::kControlData, uint32_t(b.size()) - 4); },
+       "frame control data"},
+  };
+  ASSERT_TRUE(pm::ReadDialogTemplate(good.data(), good.size()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes bytes = good;
+    c.damage(bytes);
+    auto items = pm::ReadDialogTemplate(bytes.data(), bytes.size());
+    ASSERT_FALSE(items);
+    EXPECT_EQ(items.refusal().table, c.table);
   }
 }
 
