@@ -48,7 +48,7 @@ std::string TempDir::Write(std::string_view name, std::string_view bytes) const 
   return file;
 }
 
-std::string TempDir::Write(std::string_view name, std::span<const std::uint8_t> bytes) const {
+std::string TempDir::Write(std::string_view name, const std::vector<std::uint8_t>& bytes) const {
   return Write(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
@@ -25,7 +25,7 @@ class TempDir {
 
   // Writes bytes to a file in the directory and returns its path.
   std::string Write(std::string_view name, std::string_view bytes) const;
-  std::string Write(std::string_view name, std::span<const std::uint8_t> bytes) const;
+  std::string Write(std::string_view name, const std::vector<std::uint8_t>& bytes) const;
 
   std::string Read(std::string_view name) const;
 
