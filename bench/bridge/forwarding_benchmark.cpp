@@ -18,6 +18,7 @@
 #include "os2/os2ext.h"
 #include "plugin_record.h"
 #include "registration_file.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -90,10 +91,7 @@ class Session {
 // A directory with a copy of the plug-in library that serves WPNULL through DIR=WIN32.
 class LibraryDirectory {
  public:
-  explicit LibraryDirectory(const std::string& cfg) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quorvex-bench-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
+  explicit LibraryDirectory(const std::string& cfg) : path_(directory_.Path()) {
     std::filesystem::copy_file(QUORVEX_DLL_PATH, path_ + "/QUORVEX.DLL");
     std::ofstream(path_ + "/QUORVEX.CFG") << cfg << "DIR=WIN32\r\n";
     std::filesystem::create_directory(path_ + "/WIN32");
@@ -103,11 +101,11 @@ class LibraryDirectory {
     list.back()->SetModulePath(std::string(WPNULL_PATH));
     quorvex::WriteRegistration(path_ + "/WIN32/QUORVEX.REG", list);
   }
-  ~LibraryDirectory() { std::filesystem::remove_all(path_); }
   std::string Library() const { return path_ + "/QUORVEX.DLL"; }
   std::string Log() const { return path_ + "/QUORVEX.LOG"; }
 
  private:
+  testing_support::TempDir directory_{"quorvex-bench"};
   std::string path_;
 };
 
@@ -155,8 +153,8 @@ BENCHMARK(TracedWrite);
 
 // The floor of a traced call: its two lines, each written with one write(2).
 void WriteTraceLines(benchmark::State& state) {
-  std::string path = (std::filesystem::temp_directory_path() / "quorvex-bench-lines").string();
-  int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const testing_support::TempDir directory("quorvex-bench");
+  int file = open(directory.File("lines").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const std::string call = "1) NPP_Write: Stream=0x7FFD2C0A3B10 Offset=0x0 Len=0x400\r\n";
   const std::string result = "   Result: 0x400\r\n";
   for (auto _ : state) {
@@ -164,7 +162,6 @@ void WriteTraceLines(benchmark::State& state) {
     benchmark::DoNotOptimize(write(file, result.data(), result.size()));
   }
   close(file);
-  unlink(path.c_str());
 }
 BENCHMARK(WriteTraceLines);
 

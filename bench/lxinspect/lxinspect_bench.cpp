@@ -2,8 +2,6 @@
 // and a whole sorted report of a module with 65,535 names in each table.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "lx_image.h"
 #include "olventra.h"
 #include "report_sink.h"
+#include "support/temp_dir.h"
 #include "text_output.h"
 
 namespace {
@@ -78,14 +77,8 @@ void BM_SortedReport(benchmark::State& state) {
     spec.nonResidentNames.push_back({entry.name, static_cast<std::uint16_t>(entry.ordinal)});
     spec.importModules.push_back(entry.name.substr(0, 8));
   }
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / "lxinspect-bench-BIG.DLL";
-  {
-    const std::vector<std::uint8_t> bytes = lxtest::BuildLxImage(spec).bytes;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-  }
+  const testing_support::TempDir directory("lxinspect-bench");
+  const std::string path = directory.Write("BIG.DLL", lxtest::BuildLxImage(spec).bytes);
   lxinspect::ReportOptions options;
   options.showExports = true;
   options.showModulePath = false;
@@ -93,10 +86,9 @@ void BM_SortedReport(benchmark::State& state) {
   for (auto _ : state) {
     lxinspect::StringOutput screen;
     lxinspect::ReportSink sink(&screen, nullptr);
-    lxinspect::ReportModule(path.string(), options, sink);
+    lxinspect::ReportModule(path, options, sink);
     benchmark::DoNotOptimize(screen.Text().size());
   }
-  std::filesystem::remove(path);
 }
 BENCHMARK(BM_SortedReport)->Unit(benchmark::kMillisecond);
 

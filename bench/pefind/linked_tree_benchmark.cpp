@@ -3,13 +3,13 @@
 // too), where following every link would grow factorially with the directories. The trees are
 // made in a temporary directory and removed.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "surpen.h"
 
 namespace {
@@ -19,9 +19,7 @@ namespace fs = std::filesystem;
 // Directories of filesPerDirectory files (one a PE file), each holding a link to every other.
 class LinkedTree {
  public:
-  LinkedTree(int directories, int filesPerDirectory) {
-    std::string pattern = (fs::temp_directory_path() / "quorvex-linked-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
+  LinkedTree(int directories, int filesPerDirectory) : root_(directory_.Path()) {
     fs::create_directory(root_ + "/tree");
     for (int index = 0; index < directories; ++index) {
       const std::string directory = root_ + "/tree/D" + std::to_string(index);
@@ -38,17 +36,11 @@ class LinkedTree {
       }
     }
   }
-  LinkedTree(const LinkedTree&) = delete;
-  LinkedTree& operator=(const LinkedTree&) = delete;
-  ~LinkedTree() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-
   std::string Pattern() const { return root_ + "/tree/*"; }
   std::string Report() const { return root_ + "/report.txt"; }
 
  private:
+  testing_support::TempDir directory_{"quorvex-linked"};
   std::string root_;
 };
 

@@ -5,44 +5,25 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "command_line.h"
 #include "olventra.h"
 #include "report_sink.h"
+#include "support/temp_dir.h"
 #include "text_output.h"
 #include "vemmora.h"
 
 namespace {
-
-// The module files of one fuzzing run, removed when the run ends.
-class WorkDirectory {
- public:
-  WorkDirectory()
-      : path_(std::filesystem::temp_directory_path() /
-              ("lxinspect-fuzz-" + std::to_string(std::random_device{}()))) {
-    std::filesystem::create_directories(path_);
-  }
-  WorkDirectory(const WorkDirectory&) = delete;
-  WorkDirectory& operator=(const WorkDirectory&) = delete;
-  ~WorkDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // A sparse file's size: tables and counts that the file's size alone would allow run to
 // billions of entries.
 constexpr std::uintmax_t kSparseSize = std::uintmax_t{1} << 30;
 
 std::string WriteModule(const char* name, const std::uint8_t* data, std::size_t size, bool sparse) {
-  static const WorkDirectory directory;
-  const std::string path = (directory.Path() / name).string();
+  // The module files of one fuzzing run, removed when the run ends.
+  static const testing_support::TempDir directory("lxinspect-fuzz");
+  const std::string path = directory.File(name);
   {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

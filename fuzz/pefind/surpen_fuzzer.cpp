@@ -13,37 +13,26 @@
 
 #include "images.h"
 #include "os2/doscalls.h"
+#include "support/temp_dir.h"
 #include "surpen.h"
 
 namespace {
 
 // The tree, removed when the fuzzer ends.
-struct Tree {
-  Tree(const Tree&) = delete;
-  Tree& operator=(const Tree&) = delete;
-  Tree() = default;
-  ~Tree() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-  }
-  std::filesystem::path path;
-};
-Tree tree;
+const testing_support::TempDir tree("surpen-fuzz");
 
 void MakeTree() {
-  std::string root = (std::filesystem::temp_directory_path() / "surpen-fuzz-XXXXXX").string();
-  if (mkdtemp(root.data()) == nullptr) abort();
-  tree.path = root;
-  std::filesystem::create_directories(tree.path / "A" / "C");
-  std::filesystem::create_directories(tree.path / "B" / "HID");
+  const std::filesystem::path root = tree.Path();
+  std::filesystem::create_directories(root / "A" / "C");
+  std::filesystem::create_directories(root / "B" / "HID");
   for (const char* file : {"x.dll", "A/a.exe", "A/C/c.dll", "B/HID/h.dll"}) {
-    std::ofstream(tree.path / file, std::ios::binary) << pefind_test::PeImage();
+    std::ofstream(root / file, std::ios::binary) << pefind_test::PeImage();
   }
-  std::ofstream(tree.path / "B" / "os2.dll", std::ios::binary) << pefind_test::StubPointingAt("LX");
-  std::filesystem::create_directory_symlink("../..", tree.path / "A" / "C" / "UP");
-  std::filesystem::create_directory_symlink("..", tree.path / "B" / "BACK");
-  std::filesystem::create_directory_symlink("../A", tree.path / "B" / "SIDE");
-  setenv("OS2_DRIVES", ("C:=" + root).c_str(), 1);
+  std::ofstream(root / "B" / "os2.dll", std::ios::binary) << pefind_test::StubPointingAt("LX");
+  std::filesystem::create_directory_symlink("../..", root / "A" / "C" / "UP");
+  std::filesystem::create_directory_symlink("..", root / "B" / "BACK");
+  std::filesystem::create_directory_symlink("../A", root / "B" / "SIDE");
+  setenv("OS2_DRIVES", ("C:=" + tree.Path()).c_str(), 1);
   FILESTATUS3 status{};
   status.attrFile = FILE_HIDDEN;
   if (DosSetPathInfo("C:\\B\\HID", FIL_STANDARD, &status, sizeof status, 0) != NO_ERROR) {
@@ -82,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!StaysInTheTree(parameters)) return 0;
   // The fuzzer's own relative paths stay valid between runs.
   const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(tree.path);
+  std::filesystem::current_path(tree.Path());
   lxinspect::StringOutput screen;
   lxinspect::StringOutput errors;
   if (pefind::RunSurpen(parameters, screen, errors) != 0) abort();

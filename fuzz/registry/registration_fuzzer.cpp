@@ -5,34 +5,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "registration_file.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 // One scratch directory for the whole run, removed at exit; in memory where there is a memory
 // file system, since every write is flushed to the disk before it replaces a file.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/registration-fuzz-XXXXXX"
-                                                        : "/tmp/registration-fuzz-XXXXXX";
-    path_ = mkdtemp(pattern.data());
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string File(const char* name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-const ScratchDirectory scratch;
+const testing_support::TempDir scratch("registration-fuzz",
+                                       access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
 
 bool SameRecord(const quorvex::PluginRecord& a, const quorvex::PluginRecord& b) {
   for (int number = 1; number <= quorvex::kDescriptionFieldCount; ++number) {

@@ -2,7 +2,6 @@
 // call into a module is guarded, a module that faulted is never entered again and is freed
 // without its NP_Shutdown, and a module is never freed while its code is on the stack.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <functional>
 #include <string>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "hosting_session.h"
+#include "support/scoped_environment.h"
 
 namespace hosting {
 namespace {
@@ -25,17 +25,17 @@ class FaultSession : public HostingSession {
  public:
   explicit FaultSession(const std::string& environment = "", const std::string& cfg = "")
       : HostingSession("DIR=WIN32\r\n" + cfg,
-                       {{kMisbehave, kMisbehaveType}, {kRecordModule, kRecordType}}) {
-    setenv("WPMISBEHAVE", environment.c_str(), 1);
+                       {{kMisbehave, kMisbehaveType}, {kRecordModule, kRecordType}}),
+        misbehaviour_("WPMISBEHAVE", environment) {
     testing::internal::CaptureStderr();  // the boxes' lines
   }
-  ~FaultSession() {
-    testing::internal::GetCapturedStderr();
-    unsetenv("WPMISBEHAVE");
-  }
+  ~FaultSession() { testing::internal::GetCapturedStderr(); }
   NPError NewMisbehaving(NPP instance, const std::string& misbehave, const std::string& text = "") {
     return New(instance, kMisbehaveType, {{"MISBEHAVE", misbehave}, {"TEXT", text}});
   }
+
+ private:
+  testing_support::ScopedEnvironment misbehaviour_;
 };
 
 // One call of each entry on an instance, its result widened; -2 stands for no result.

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
@@ -16,6 +15,7 @@
 #include "plugin_record.h"
 #include "registration_file.h"
 #include "support/plugin_library_copy.h"
+#include "support/scoped_environment.h"
 #include "trace.h"
 
 namespace hosting {
@@ -49,7 +49,6 @@ class HostingSession {
                           const std::vector<Registration>& registrations = {},
                           const quorvex::LoaderSettings& settings = {})
       : library_(cfg.c_str()) {
-    setenv(WPRECORD_LOG_VARIABLE, library_.Directory().File("WPRECORD.TXT").c_str(), 1);
     Os2ClearMessageBoxJournal();
     BrowserCalls().clear();
     StatusHook() = nullptr;
@@ -71,7 +70,6 @@ class HostingSession {
     library_.Unload();
     FreeBrowserBlocks();
     StatusHook() = nullptr;
-    unsetenv(WPRECORD_LOG_VARIABLE);
   }
 
   void Start() {
@@ -118,6 +116,9 @@ class HostingSession {
 
  private:
   testing_support::PluginLibraryCopy library_;
+  // Where WPRECORD writes what it received, while the session lasts.
+  testing_support::ScopedEnvironment recordLog_{WPRECORD_LOG_VARIABLE,
+                                                library_.Directory().File("WPRECORD.TXT")};
   NPNetscapeFuncs browser_{};
 };
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -8,6 +7,7 @@
 
 #include "os2/os2ext.h"
 #include "support/plugin_library_copy.h"
+#include "support/scoped_environment.h"
 
 namespace {
 
@@ -15,12 +15,10 @@ using testing_support::PluginLibraryCopy;
 
 class LibraryEntryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    unsetenv("USER_INI");
-    unsetenv("SYSTEM_INI");
-    unsetenv("OS2_DATETIME");
-    Os2ClearMessageBoxJournal();
-  }
+  void SetUp() override { Os2ClearMessageBoxJournal(); }
+  testing_support::ScopedEnvironment userProfile_{"USER_INI", nullptr};
+  testing_support::ScopedEnvironment systemProfile_{"SYSTEM_INI", nullptr};
+  testing_support::ScopedEnvironment clock_{"OS2_DATETIME", nullptr};
 };
 
 // A whole browser session: entry points, initialisation, shutdown, detach.
@@ -37,10 +35,11 @@ void RunSession(PluginLibraryCopy& library) {
 }
 
 TEST_F(LibraryEntryTest, SessionLeavesItsLogBesideTheLibrary) {
-  setenv("OS2_DATETIME", "2026-12-16 09:05:07", 1);
   PluginLibraryCopy library(nullptr);
-  RunSession(library);
-  unsetenv("OS2_DATETIME");
+  {
+    testing_support::ScopedEnvironment clock("OS2_DATETIME", "2026-12-16 09:05:07");
+    RunSession(library);
+  }
   EXPECT_EQ(library.Log(),
             "Quorvex log file. Date: 12-16-2026 Time: 9:5:7\r\n"
             "\r\n"

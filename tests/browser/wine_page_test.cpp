@@ -1,13 +1,13 @@
 // Real Win32 plug-ins on a page, hosted through Wine: one that nobody here wrote, and the sample
 // page of the main job.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "minibrowser_run.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -16,7 +16,7 @@ using testing_support::TempDir;
 
 // The Wine prefix is shared with the other Wine tests of this build.
 MinibrowserRun RunWithWine(const std::vector<std::string>& arguments) {
-  setenv("XDG_CACHE_HOME", WINE_CACHE_DIR, 1);
+  testing_support::ScopedEnvironment cacheHome("XDG_CACHE_HOME", WINE_CACHE_DIR);
   return RunMinibrowser(arguments);
 }
 

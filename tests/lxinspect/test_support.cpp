@@ -1,7 +1,5 @@
 #include "test_support.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -9,43 +7,6 @@
 #include "support/run_program.h"
 
 namespace lxtest {
-
-TempDirectory::TempDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "lxinspect-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDirectory::~TempDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TempDirectory::Write(const std::string& name,
-                                 const std::vector<std::uint8_t>& bytes) const {
-  const std::string path = path_ + "/" + name;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-  if (!file) throw std::runtime_error("cannot write " + path);
-  return path;
-}
-
-ScopedEnvironment::ScopedEnvironment(std::string name, const std::string& value)
-    : name_(std::move(name)) {
-  const char* old = std::getenv(name_.c_str());
-  hadValue_ = old != nullptr;
-  if (hadValue_) oldValue_ = old;
-  setenv(name_.c_str(), value.c_str(), 1);
-}
-
-ScopedEnvironment::~ScopedEnvironment() {
-  if (hadValue_) {
-    setenv(name_.c_str(), oldValue_.c_str(), 1);
-  } else {
-    unsetenv(name_.c_str());
-  }
-}
 
 ProgramResult RunInProcess(ProgramEntry program, const std::vector<std::string>& parameters) {
   lxinspect::StringOutput screen;

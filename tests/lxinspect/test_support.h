@@ -4,45 +4,27 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lx_image.h"
+#include "support/scoped_environment.h"
+#include "support/temp_dir.h"
 #include "text_output.h"
 
 namespace lxtest {
 
-// A fresh directory, removed with everything in it at the end of the test.
-class TempDirectory {
+// The shared temporary directory, also written from LX images.
+class TempDirectory : public testing_support::TempDir {
  public:
-  TempDirectory();
-  TempDirectory(const TempDirectory&) = delete;
-  TempDirectory& operator=(const TempDirectory&) = delete;
-  ~TempDirectory();
-
-  const std::string& Path() const { return path_; }
-  // Writes the file and returns its full host path.
-  std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
-  std::string Write(const std::string& name, const LxImage& image) const {
+  TempDirectory() : TempDir("lxinspect-test") {}
+  using TempDir::Write;
+  std::string Write(std::string_view name, const LxImage& image) const {
     return Write(name, image.bytes);
   }
-
- private:
-  std::string path_;
 };
 
-// Sets an environment variable for the life of the object.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(std::string name, const std::string& value);
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-  ~ScopedEnvironment();
-
- private:
-  std::string name_;
-  bool hadValue_;
-  std::string oldValue_;
-};
+using testing_support::ScopedEnvironment;
 
 struct ProgramResult {
   int status = -1;

@@ -1,8 +1,5 @@
 #include "surpen_harness.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -58,31 +55,6 @@ Lines ReportLines(const SurpenResult& result) {
 
 Lines Report(const std::vector<std::string>& parameters) {
   return ReportLines(RunSurpen(parameters));
-}
-
-ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string& directory)
-    : previous_(std::filesystem::current_path().string()) {
-  std::filesystem::current_path(directory);
-}
-
-ScopedWorkingDirectory::~ScopedWorkingDirectory() {
-  std::error_code ignored;
-  std::filesystem::current_path(previous_, ignored);
-}
-
-ScopedDriveMap::ScopedDriveMap(const std::string& map) {
-  const char* old = getenv("OS2_DRIVES");
-  hadValue_ = old != nullptr;
-  if (hadValue_) previous_ = old;
-  setenv("OS2_DRIVES", map.c_str(), 1);
-}
-
-ScopedDriveMap::~ScopedDriveMap() {
-  if (hadValue_) {
-    setenv("OS2_DRIVES", previous_.c_str(), 1);
-  } else {
-    unsetenv("OS2_DRIVES");
-  }
 }
 
 void SetAttributes(const std::string& path, ULONG attributes) {

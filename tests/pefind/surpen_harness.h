@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "os2/os2def.h"
+#include "support/scoped_environment.h"
+#include "support/scoped_working_directory.h"
 
 namespace pefind_test {
 
@@ -31,28 +33,15 @@ Lines ReportLines(const SurpenResult& result);
 // The report of a run whose screen is on, without the title.
 Lines Report(const std::vector<std::string>& parameters);
 
-class ScopedWorkingDirectory {
- public:
-  explicit ScopedWorkingDirectory(const std::string& directory);
-  ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
-  ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
-  ~ScopedWorkingDirectory();
-
- private:
-  std::string previous_;
-};
+using testing_support::ScopedWorkingDirectory;
 
 // Sets OS2_DRIVES for the life of the object.
 class ScopedDriveMap {
  public:
-  explicit ScopedDriveMap(const std::string& map);
-  ScopedDriveMap(const ScopedDriveMap&) = delete;
-  ScopedDriveMap& operator=(const ScopedDriveMap&) = delete;
-  ~ScopedDriveMap();
+  explicit ScopedDriveMap(const std::string& map) : drives_("OS2_DRIVES", map) {}
 
  private:
-  bool hadValue_;
-  std::string previous_;
+  testing_support::ScopedEnvironment drives_;
 };
 
 // Gives a file or directory the OS/2 attributes (hidden, system, read-only, archived).

@@ -1,33 +1,24 @@
 #include "log_file.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
 #include "os2/os2ext.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
 namespace quorvex {
 namespace {
 
+using testing_support::ScopedEnvironment;
 using testing_support::TempDir;
 
 // Fixes the clock and the country settings for the duration of a test.
 class LogFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("OS2_DATETIME", "1999-03-05 09:05:07", 1);
-    unsetenv("USER_INI");
-    unsetenv("SYSTEM_INI");
-    Os2ClearMessageBoxJournal();
-  }
-  void TearDown() override {
-    unsetenv("OS2_DATETIME");
-    unsetenv("USER_INI");
-    unsetenv("SYSTEM_INI");
-  }
+  void SetUp() override { Os2ClearMessageBoxJournal(); }
 
   // Opens and closes a log beside a module named moduleName in directory.
   std::string OpenAndClose(Configuration& configuration,
@@ -40,6 +31,9 @@ class LogFileTest : public ::testing::Test {
   }
 
   TempDir directory;
+  ScopedEnvironment clock_{"OS2_DATETIME", "1999-03-05 09:05:07"};
+  ScopedEnvironment userProfile_{"USER_INI", nullptr};
+  ScopedEnvironment systemProfile_{"SYSTEM_INI", nullptr};
 };
 
 TEST_F(LogFileTest, HeaderDateFollowsTheCountrySettings) {
@@ -60,11 +54,10 @@ TEST_F(LogFileTest, HeaderDateFollowsTheCountrySettings) {
       {"[Other]\niDate=1\nsDate=.\n", "03-05-1999"},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
-    if (cases[i].profile != nullptr) {
-      setenv("USER_INI", directory.Write("OS2.INI", cases[i].profile).c_str(), 1);
-    } else {
-      unsetenv("USER_INI");
-    }
+    ScopedEnvironment userProfile("USER_INI",
+                                  cases[i].profile != nullptr
+                                      ? directory.Write("OS2.INI", cases[i].profile).c_str()
+                                      : nullptr);
     Configuration configuration;
     std::string log = OpenAndClose(configuration);
     std::string expected = std::string("Quorvex log file. Date: ") + cases[i].date +
@@ -74,8 +67,10 @@ TEST_F(LogFileTest, HeaderDateFollowsTheCountrySettings) {
 }
 
 TEST_F(LogFileTest, SystemProfileAnswersWhatTheUserProfileLacks) {
-  setenv("USER_INI", directory.Write("USER.INI", "[PM_National]\nsDate=/\n").c_str(), 1);
-  setenv("SYSTEM_INI", directory.Write("SYSTEM.INI", "[PM_National]\niDate=2\n").c_str(), 1);
+  ScopedEnvironment userProfile("USER_INI",
+                                directory.Write("USER.INI", "[PM_National]\nsDate=/\n"));
+  ScopedEnvironment systemProfile("SYSTEM_INI",
+                                  directory.Write("SYSTEM.INI", "[PM_National]\niDate=2\n"));
   Configuration configuration;
   EXPECT_EQ(OpenAndClose(configuration).substr(0, 34), "Quorvex log file. Date: 1999/03/05");
 }

@@ -2,7 +2,6 @@
 #include "plugin_scanner.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
@@ -11,6 +10,7 @@
 
 #include "os2/doscalls.h"
 #include "registry/scan_test_support.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
 namespace quorvex {
@@ -61,14 +61,15 @@ TEST(PluginScannerTest, TheScanOutlivesModulesThatAbortExitOrHang) {
   std::string e = CopyModule("WPMISBEHAVE.DLL", directory.File("WPE.DLL"));
   std::string f = CopyModule("WPMISBEHAVE.DLL", directory.File("WPF.DLL"));
   std::string g = CopyModule("WPSTREAM.DLL", directory.File("WPG.DLL"));
-  setenv("WPMISBEHAVE",
-         "WPB.DLL:load=abort WPC.DLL:load=exit WPD.DLL:load=hang WPE.DLL:load=fault "
-         "WPF.DLL:free=abort",
-         1);
   PluginList list;
   CollectedReport report;
-  ASSERT_TRUE(ScanPluginDirectory(directory.Path(), kPluginFileMask, list, report, true, 1));
-  unsetenv("WPMISBEHAVE");
+  {
+    testing_support::ScopedEnvironment misbehaviour(
+        "WPMISBEHAVE",
+        "WPB.DLL:load=abort WPC.DLL:load=exit WPD.DLL:load=hang WPE.DLL:load=fault "
+        "WPF.DLL:free=abort");
+    ASSERT_TRUE(ScanPluginDirectory(directory.Path(), kPluginFileMask, list, report, true, 1));
+  }
   EXPECT_EQ(report.lines,
             (Lines{"", a + " is a plug-in", a + " done.", "Exception in " + b, "Exception in " + c,
                    d + " does not answer", "Exception in " + e, "", f + " is a plug-in",

@@ -9,6 +9,7 @@
 
 #include "record_fixtures.h"
 #include "registration_bytes.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
 namespace quorvex {
@@ -222,9 +223,10 @@ TEST_F(RegistrationFileTest, WritingReplacesALongerFileWholly) {
 }
 
 TEST_F(RegistrationFileTest, HostAndOs2PathsAreBothAccepted) {
-  setenv("OS2_DRIVES", ("Q:=" + directory.Path()).c_str(), 1);
-  EXPECT_TRUE(WriteRegistration("Q:\\QUORVEX.REG", MakeList({FullRecord("A")})));
-  unsetenv("OS2_DRIVES");
+  {
+    testing_support::ScopedEnvironment drives("OS2_DRIVES", "Q:=" + directory.Path());
+    EXPECT_TRUE(WriteRegistration("Q:\\QUORVEX.REG", MakeList({FullRecord("A")})));
+  }
   PluginList list;
   ASSERT_TRUE(ReadRegistration(Path(), list, nullptr));
   ExpectListIs(list, {FullRecord("A")});

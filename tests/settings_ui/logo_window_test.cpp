@@ -2,12 +2,11 @@
 // rendered pixels, the animation on the platform clock, the EMBED options and the font rule.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <string>
 
 #include "logo_bitmap.h"
 #include "plugin_page.h"
+#include "support/scoped_environment.h"
 
 namespace settings_ui_test {
 namespace {
@@ -179,11 +178,10 @@ TEST(LogoWindow, FontRuleFollowsTheSystemVersion) {
   for (const Case& c : cases) {
     std::string name = std::string(c.version) + " with " + std::to_string(c.attributes.size()) +
                        " attributes, expecting " + c.font;
-    setenv("OS2_VERSION", c.version, 1);
+    testing_support::ScopedEnvironment version("OS2_VERSION", c.version);
     Embed embed(library, page.Handle(), 200, 40, c.attributes);
     EXPECT_EQ(FontOf(embed.Window()), c.font) << name;
   }
-  unsetenv("OS2_VERSION");
 }
 
 TEST(LogoWindow, NullWindowsBuildNothingAndAnotherWindowTakesTheObject) {

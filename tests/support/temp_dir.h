@@ -1,27 +1,22 @@
-// A temporary host directory for one test, removed with everything in it afterwards.
+// A temporary host directory, removed with everything in it when the object ends: for the tests,
+// the fuzz targets and the benchmarks alike.
 #pragma once
 
-#include <stdlib.h>
-
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvex-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
+  // A new directory prefix-XXXXXX below parent, or below the system's temporary directory when
+  // parent is empty. Its path is canonical, as the platform names the files in it.
+  explicit TempDir(std::string_view prefix = "quorvex", const std::filesystem::path& parent = {});
+  // Read-only files and directories inside do not stop the removal.
+  ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
@@ -29,16 +24,10 @@ class TempDir {
   std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
 
   // Writes bytes to a file in the directory and returns its path.
-  std::string Write(std::string_view name, std::string_view bytes) const {
-    std::string file = File(name);
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file;
-  }
+  std::string Write(std::string_view name, std::string_view bytes) const;
+  std::string Write(std::string_view name, const std::vector<std::uint8_t>& bytes) const;
 
-  std::string Read(std::string_view name) const {
-    std::ifstream file(File(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  }
+  std::string Read(std::string_view name) const;
 
  private:
   std::string path_;

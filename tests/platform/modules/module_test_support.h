@@ -4,15 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "os2/doscalls.h"
 #include "os2/os2ext.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 #include "test_module_log.h"
 
@@ -36,27 +35,7 @@ inline std::string Uppercase(std::string text) {
   return text;
 }
 
-// Sets (or with null unsets) an environment variable for the scope.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) previous_ = old;
-    Set(value);
-  }
-  ~ScopedEnvironment() { Set(previous_ ? previous_->c_str() : nullptr); }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
- private:
-  void Set(const char* value) {
-    if (value != nullptr)
-      setenv(name_.c_str(), value, 1);
-    else
-      unsetenv(name_.c_str());
-  }
-  std::string name_;
-  std::optional<std::string> previous_;
-};
+using testing_support::ScopedEnvironment;
 
 // Every test starts with C: as the host root, no LIBPATH and an empty log of module events.
 class ModuleTest : public testing::Test {

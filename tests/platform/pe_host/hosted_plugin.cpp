@@ -203,8 +203,4 @@ std::vector<int> ChildProcesses() {
   return children;
 }
 
-void UseTestWineCache() {
-  setenv("XDG_CACHE_HOME", WINE_CACHE_DIR, 1);
-}
-
 }  // namespace pehosttest

@@ -49,7 +49,4 @@ class HostedPlugin {
 // The host processes this process has started that still run (or wait to be reaped).
 std::vector<int> ChildProcesses();
 
-// Points the Wine prefix at the build's cache, so the tests share one prefix.
-void UseTestWineCache();
-
 }  // namespace pehosttest

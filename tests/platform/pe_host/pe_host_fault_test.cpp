@@ -3,7 +3,6 @@
 // hosted modules go on.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,17 +11,18 @@
 #include <sstream>
 
 #include "hosted_plugin.h"
+#include "support/scoped_environment.h"
+#include "support/temp_dir.h"
 
 namespace pehosttest {
 namespace {
 
 class PeHostFaults : public ::testing::Test {
  protected:
-  void SetUp() override {
-    UseTestWineCache();
-    Journal().clear();
-  }
+  void SetUp() override { Journal().clear(); }
   void TearDown() override { Os2SetHostedModuleTimeLimit(0); }
+  // The Wine prefix in the build's cache, shared by the tests.
+  testing_support::ScopedEnvironment wineCache_{"XDG_CACHE_HOME", WINE_CACHE_DIR};
 };
 
 void ExpectStarted(HostedPlugin& plugin) {
@@ -139,9 +139,9 @@ TEST_F(PeHostFaults, WinesOwnPluginStartsAndItsFaultInNewIsContained) {
 
 // The first host of a user makes the Wine prefix in the cache directory and says so once.
 TEST_F(PeHostFaults, ThePrefixIsMadeOnFirstUseAndReportedOnce) {
-  std::string cache = ::testing::TempDir() + "pe_host_fresh_cache_" + std::to_string(getpid());
-  std::filesystem::remove_all(cache);
-  setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  testing_support::TempDir freshCache("pe_host_fresh_cache");
+  const std::string& cache = freshCache.Path();
+  testing_support::ScopedEnvironment cacheHome("XDG_CACHE_HOME", cache);
   std::string reports;
   for (int round = 0; round < 2; ++round) {
     ::testing::internal::CaptureStderr();
@@ -158,7 +158,6 @@ TEST_F(PeHostFaults, ThePrefixIsMadeOnFirstUseAndReportedOnce) {
   ASSERT_NE(aeDebug, std::string::npos);
   std::string section = content.substr(aeDebug, content.find("\n\n", aeDebug) - aeDebug);
   EXPECT_EQ(section.find("\"Debugger\""), std::string::npos) << section;
-  std::filesystem::remove_all(cache);
 }
 
 }  // namespace

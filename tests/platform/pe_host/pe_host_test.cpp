@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "hosted_plugin.h"
+#include "support/scoped_environment.h"
 
 namespace pehosttest {
 namespace {
@@ -16,7 +17,6 @@ using ::testing::ElementsAreArray;
 class PeHostCalls : public ::testing::Test {
  protected:
   void SetUp() override {
-    UseTestWineCache();
     Journal().clear();
     NPError entryPoints = 0;
     NPError initialize = 0;
@@ -34,6 +34,8 @@ class PeHostCalls : public ::testing::Test {
     ASSERT_EQ(guarded.result, NO_ERROR) << "exception " << std::hex << guarded.exception;
   }
 
+  // The Wine prefix in the build's cache, shared by the tests.
+  testing_support::ScopedEnvironment wineCache_{"XDG_CACHE_HOME", WINE_CACHE_DIR};
   HostedPlugin plugin_{PE_TEST_PLUGIN};
   NPP_t instance_{nullptr, &instance_};
 };

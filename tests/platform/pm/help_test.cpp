@@ -2,11 +2,10 @@
 // and ending them.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <string>
 
 #include "os2/os2.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -16,7 +15,6 @@ class HelpManagerTest : public ::testing::Test {
   void SetUp() override {
     library_ = libraries_.Write("QUORVEX.HLP", "help");
     libraries_.Write("OTHER.HLP", "help");
-    setenv("HELP", ("C:\\NOWHERE;" + libraries_.Path() + "/").c_str(), 1);
     app_ = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", WS_VISIBLE, 0, 0, 50, 50, NULLHANDLE,
                            HWND_TOP, 1, nullptr, nullptr);
     child_ = WinCreateWindow(app_, WC_STATIC, "", WS_VISIBLE, 0, 0, 10, 10, app_, HWND_TOP, 2,
@@ -27,7 +25,6 @@ class HelpManagerTest : public ::testing::Test {
   void TearDown() override {
     WinDestroyWindow(app_);
     WinDestroyWindow(other_);
-    unsetenv("HELP");
   }
 
   // A help instance for the library names, or NULLHANDLE; *returnCode gets ulReturnCode.
@@ -43,6 +40,7 @@ class HelpManagerTest : public ::testing::Test {
   }
 
   testing_support::TempDir libraries_;
+  testing_support::ScopedEnvironment helpPath_{"HELP", "C:\\NOWHERE;" + libraries_.Path() + "/"};
   std::string library_;
   HWND app_ = NULLHANDLE;
   HWND child_ = NULLHANDLE;
@@ -79,7 +77,7 @@ TEST_F(HelpManagerTest, InstancesNeedEveryLibraryTheyName) {
   HWND instance = Create(nullptr, &returnCode);
   EXPECT_NE(instance, NULLHANDLE) << "a null name names nothing";
   WinDestroyHelpInstance(instance);
-  unsetenv("HELP");
+  testing_support::ScopedEnvironment noHelp("HELP", nullptr);
   EXPECT_EQ(Create("QUORVEX.HLP", &returnCode), NULLHANDLE) << "without HELP";
   EXPECT_FALSE(WinCreateHelpInstance(1, nullptr));
 }

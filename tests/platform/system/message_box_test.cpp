@@ -1,18 +1,15 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include "os2/os2ext.h"
 #include "os2/pmwin.h"
+#include "support/scoped_environment.h"
 
 namespace {
 
 class MessageBoxTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    unsetenv("PM_MSGBOX_ANSWER");
-    Os2ClearMessageBoxJournal();
-  }
-  void TearDown() override { unsetenv("PM_MSGBOX_ANSWER"); }
+  void SetUp() override { Os2ClearMessageBoxJournal(); }
+  testing_support::ScopedEnvironment noAnswer_{"PM_MSGBOX_ANSWER", nullptr};
 };
 
 TEST_F(MessageBoxTest, WritesOneLineAndJournalsTheBox) {
@@ -41,11 +38,7 @@ TEST_F(MessageBoxTest, AnswersFromTheEnvironmentWithinTheBoxButtons) {
       {"nonsense", MB_YESNO, MBID_YES},
   };
   for (const Case& c : cases) {
-    if (c.answer != nullptr) {
-      setenv("PM_MSGBOX_ANSWER", c.answer, 1);
-    } else {
-      unsetenv("PM_MSGBOX_ANSWER");
-    }
+    testing_support::ScopedEnvironment answerSetting("PM_MSGBOX_ANSWER", c.answer);
     testing::internal::CaptureStderr();
     ULONG answer = WinMessageBox(HWND_DESKTOP, NULLHANDLE, "text", "title", 0, c.buttons);
     testing::internal::GetCapturedStderr();
@@ -54,7 +47,7 @@ TEST_F(MessageBoxTest, AnswersFromTheEnvironmentWithinTheBoxButtons) {
 }
 
 TEST_F(MessageBoxTest, QueuedAnswersComeFirstInOrder) {
-  setenv("PM_MSGBOX_ANSWER", "yes", 1);
+  testing_support::ScopedEnvironment answerSetting("PM_MSGBOX_ANSWER", "yes");
   Os2AnswerNextMessageBox(MBID_NO);
   Os2AnswerNextMessageBox(MBID_CANCEL);
   testing::internal::CaptureStderr();

@@ -1,31 +1,23 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include "os2/pmshl.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+using testing_support::ScopedEnvironment;
 using testing_support::TempDir;
 
 class ProfileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("USER_INI",
-           directory
-               .Write("USER.INI",
-                      "; country\n[PM_National]\n iDate = 1 \nsDate=.\n"
-                      "[Other]\niDate=3\n")
-               .c_str(),
-           1);
-    setenv("SYSTEM_INI", directory.Write("SYSTEM.INI", "[PM_National]\niDate=2\nsTime=:\n").c_str(),
-           1);
-  }
-  void TearDown() override {
-    unsetenv("USER_INI");
-    unsetenv("SYSTEM_INI");
-  }
   TempDir directory;
+  ScopedEnvironment userProfile_{"USER_INI",
+                                 directory.Write("USER.INI",
+                                                 "; country\n[PM_National]\n iDate = 1 \nsDate=.\n"
+                                                 "[Other]\niDate=3\n")};
+  ScopedEnvironment systemProfile_{
+      "SYSTEM_INI", directory.Write("SYSTEM.INI", "[PM_National]\niDate=2\nsTime=:\n")};
 };
 
 TEST_F(ProfileTest, IntegersFromUserThenSystemProfile) {
@@ -51,8 +43,8 @@ TEST_F(ProfileTest, StringsWithDefaultAndTruncation) {
 }
 
 TEST_F(ProfileTest, MissingProfilesMeanMissingKeys) {
-  setenv("USER_INI", directory.File("NONE.INI").c_str(), 1);
-  unsetenv("SYSTEM_INI");
+  ScopedEnvironment noUserProfile("USER_INI", directory.File("NONE.INI"));
+  ScopedEnvironment noSystemProfile("SYSTEM_INI", nullptr);
   EXPECT_EQ(PrfQueryProfileInt(HINI_PROFILE, "PM_National", "iDate", 0), 0);
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include "os2/doscalls.h"
+#include "support/scoped_environment.h"
 
 namespace {
 
@@ -11,18 +11,13 @@ TEST(DosQuerySysInfo, VersionFromTheEnvironment) {
     ULONG major, minor;
   } cases[] = {{nullptr, 20, 45}, {"20.30", 20, 30}, {"20.40", 20, 40}, {"junk", 20, 45}};
   for (const Case& c : cases) {
-    if (c.setting != nullptr) {
-      setenv("OS2_VERSION", c.setting, 1);
-    } else {
-      unsetenv("OS2_VERSION");
-    }
+    testing_support::ScopedEnvironment setting("OS2_VERSION", c.setting);
     ULONG version[2] = {};
     ASSERT_EQ(DosQuerySysInfo(QSV_VERSION_MAJOR, QSV_VERSION_MINOR, version, sizeof version),
               ULONG(NO_ERROR));
     EXPECT_EQ(version[0], c.major) << (c.setting ? c.setting : "unset");
     EXPECT_EQ(version[1], c.minor) << (c.setting ? c.setting : "unset");
   }
-  unsetenv("OS2_VERSION");
 }
 
 TEST(DosQuerySysInfo, RefusesBadRangesAndSmallBuffers) {
@@ -36,10 +31,11 @@ TEST(DosQuerySysInfo, RefusesBadRangesAndSmallBuffers) {
 }
 
 TEST(DosGetDateTime, FixedClockForTests) {
-  setenv("OS2_DATETIME", "1999-03-05 09:05:07", 1);
   DATETIME now{};
-  ASSERT_EQ(DosGetDateTime(&now), ULONG(NO_ERROR));
-  unsetenv("OS2_DATETIME");
+  {
+    testing_support::ScopedEnvironment clock("OS2_DATETIME", "1999-03-05 09:05:07");
+    ASSERT_EQ(DosGetDateTime(&now), ULONG(NO_ERROR));
+  }
   EXPECT_EQ(now.year, 1999);
   EXPECT_EQ(now.month, 3);
   EXPECT_EQ(now.day, 5);
