@@ -43,6 +43,14 @@ struct LoadedModule {
   std::optional<bool> DeferredRelease;
 };
 
+// What a call on an instance needs: the record serving it (null for none) and the instance's
+// number (0 for none). The number is a copy, so that it stays right when the module's instances
+// change while the call runs.
+struct ServedInstance {
+  LoadedModule* module = nullptr;
+  uint32_t number = 0;
+};
+
 class ModuleList {
  public:
   std::vector<std::unique_ptr<LoadedModule>>& Modules() { return modules_; }
@@ -52,13 +60,16 @@ class ModuleList {
   // Removes the instance's first record; returns the instances left.
   size_t RemoveInstance(LoadedModule& module, NPP instance);
   const InstanceRecord* FindInstance(const LoadedModule& module, NPP instance) const;
-  LoadedModule* FindModuleByInstance(NPP instance) const;
-  uint32_t GetInstanceId(NPP instance) const;
+  // The record that serves instance and the instance's number, in one walk.
+  ServedInstance LookUp(NPP instance) const;
 
   // The number the next registered instance gets; numbers are never reused.
   uint32_t NextInstanceId() const { return nextInstanceId_; }
 
   void Remove(const LoadedModule& module);
+  // The settings record that holds object lets go of it (Settings becomes null), so that the
+  // instance's later calls do nothing; true when a record held it.
+  bool DisownSettings(const SettingsObject* object);
   // The module loaded from the file that path names, however it is spelled (letter case, drive
   // or host form, links); settings records never match.
   LoadedModule* FindByName(const std::string& path) const;

@@ -9,17 +9,19 @@
 
 namespace quorvex {
 
-SettingsApplication::SettingsApplication(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc,
-                                         char* argn[], char* argv[])
-    : PluginApplication("Quorvex", OwnModuleHandle(), type, instance, mode, argc, argn, argv) {}
+SettingsApplication::SettingsApplication(const SettingsContext& context, NPMIMEType type,
+                                         NPP instance, uint16_t mode, int16_t argc, char* argn[],
+                                         char* argv[])
+    : PluginApplication("Quorvex", OwnModuleHandle(), type, instance, mode, argc, argn, argv),
+      context_(context) {}
 
 void SettingsApplication::InitMainWindow() {
   options_ = ReadDisplayOptions(ArgumentCount(), ArgumentNames(), ArgumentValues());
   ApplyDefaultFont(options_);
   if (!options_.OutsideAbout) CloseOtherWindowOfPage();
   const NPWindow& window = InstanceWindow();
-  SetMainWindow(std::make_unique<LogoWindow>(*this, Instance(), window.window, window.x, window.y,
-                                             LONG(window.width), LONG(window.height),
+  SetMainWindow(std::make_unique<LogoWindow>(*this, context_, Instance(), window.window, window.x,
+                                             window.y, LONG(window.width), LONG(window.height),
                                              options_.Animate, options_.Font));
 }
 
@@ -35,12 +37,12 @@ void SettingsApplication::CloseOtherWindowOfPage() {
   if (other != nullptr) CloseApplication(other);
 }
 
-SettingsObject* CreateSettingsApplication(int16_t* error, NPMIMEType type, NPP instance,
-                                          uint16_t mode, int16_t argc, char* argn[], char* argv[],
-                                          NPSavedData*) {
+SettingsObject* CreateSettingsApplication(const SettingsContext& context, int16_t* error,
+                                          NPMIMEType type, NPP instance, uint16_t mode,
+                                          int16_t argc, char* argn[], char* argv[]) {
   SettingsObject* application = nullptr;
   try {
-    application = new SettingsApplication(type, instance, mode, argc, argn, argv);
+    application = new SettingsApplication(context, type, instance, mode, argc, argn, argv);
   } catch (const std::bad_alloc&) {
     application = nullptr;
   }

@@ -15,6 +15,7 @@
 #include "control.h"
 #include "dialog.h"
 #include "layer_error.h"
+#include "library_context.h"
 #include "npapi_adapter.h"
 #include "os2/os2ext.h"
 #include "os2/pmext.h"
@@ -401,6 +402,29 @@ TEST(ClassLayer, LiveApplicationsListAndClosing) {
   EXPECT_FALSE(ApplicationsExist()) << "the list goes with the last application";
 }
 
+// Factories for the adapter: one that fails, one that makes settings applications on a library of
+// the test's own.
+class FailingFactory : public SettingsFactory {
+ public:
+  SettingsObject* Create(int16_t* error, NPMIMEType, NPP, uint16_t, int16_t, char**, char**,
+                         NPSavedData*) override {
+    *error = NPERR_OUT_OF_MEMORY_ERROR;
+    return nullptr;
+  }
+};
+
+class ApplicationFactory : public SettingsFactory {
+ public:
+  SettingsObject* Create(int16_t* error, NPMIMEType type, NPP instance, uint16_t mode, int16_t argc,
+                         char* argn[], char* argv[], NPSavedData*) override {
+    return CreateSettingsApplication(library_.Context(), error, type, instance, mode, argc, argn,
+                                     argv);
+  }
+
+ private:
+  settings_ui_test::LibraryContext library_;
+};
+
 TEST(ClassLayer, AdapterWithoutFactoryAndFactoryResults) {
   NPPluginFuncs functions{};
   functions.size = sizeof functions;
@@ -409,14 +433,12 @@ TEST(ClassLayer, AdapterWithoutFactoryAndFactoryResults) {
   SetApplicationFactory(nullptr);
   EXPECT_EQ(functions.newp(nullptr, &npp, NP_EMBED, 0, nullptr, nullptr, nullptr),
             NPERR_MODULE_LOAD_FAILED_ERROR);
-  SetApplicationFactory([](int16_t* error, NPMIMEType, NPP, uint16_t, int16_t, char**, char**,
-                           NPSavedData*) -> SettingsObject* {
-    *error = NPERR_OUT_OF_MEMORY_ERROR;
-    return nullptr;
-  });
+  FailingFactory failing;
+  SetApplicationFactory(&failing);
   EXPECT_EQ(functions.newp(nullptr, &npp, NP_EMBED, 0, nullptr, nullptr, nullptr),
             NPERR_OUT_OF_MEMORY_ERROR);
-  SetApplicationFactory(CreateSettingsApplication);
+  ApplicationFactory making;
+  SetApplicationFactory(&making);
   EXPECT_EQ(functions.newp(nullptr, &npp, NP_EMBED, 0, nullptr, nullptr, nullptr), NPERR_NO_ERROR);
   auto* application = static_cast<SettingsApplication*>(static_cast<SettingsObject*>(npp.pdata));
   EXPECT_EQ(application->Name(), "Quorvex");
@@ -533,7 +555,8 @@ TEST_F(HelpTest, MissingLibraryIsError400AndHelpOffMeansNone) {
     }
   }
   NPP_t npp{};
-  SettingsApplication settings(nullptr, &npp, NP_EMBED, 0, nullptr, nullptr);
+  settings_ui_test::LibraryContext library;
+  SettingsApplication settings(library.Context(), nullptr, &npp, NP_EMBED, 0, nullptr, nullptr);
   BrowserWindow browser;
   NPWindow real{browser.Handle(), 0, 0, 200, 40, {}};
   ASSERT_EQ(settings.SetWindow(&real), NPERR_NO_ERROR);
