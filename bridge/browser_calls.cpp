@@ -10,11 +10,16 @@
 #include "library.h"
 #include "module_call.h"
 #include "os2/pmwin.h"
+#include "runtime_error.h"
 #include "trace.h"
 #include "trace_text.h"
 
 namespace quorvex {
 namespace {
+
+// What a call answers when it fails: an error, or -1 so that the browser ends the stream.
+constexpr NPError kCallError = NPERR_GENERIC_ERROR;
+constexpr int32_t kCallCountError = -1;
 
 // What a call answers where nothing takes it on: an instance that no record serves (or whose
 // settings object was let go), a module without the entry, and a call into the module that
@@ -28,11 +33,11 @@ struct Answers {
 template <>
 struct Answers<void> {};
 
-constexpr Answers<NPError> kErrorAnswers{NPERR_NO_ERROR, NPERR_NO_ERROR, kBrowserCallError};
+constexpr Answers<NPError> kErrorAnswers{NPERR_NO_ERROR, NPERR_NO_ERROR, kCallError};
 // What a plug-in without NPP_WriteReady is assumed to accept.
 constexpr int32_t kWriteReadyDefault = 0x0FFFFFFF;
-constexpr Answers<int32_t> kWriteReadyAnswers{0, kWriteReadyDefault, kBrowserCallCountError};
-constexpr Answers<int32_t> kWriteAnswers{0, 0, kBrowserCallCountError};
+constexpr Answers<int32_t> kWriteReadyAnswers{0, kWriteReadyDefault, kCallCountError};
+constexpr Answers<int32_t> kWriteAnswers{0, 0, kCallCountError};
 constexpr Answers<int16_t> kEventAnswers{0, 0, 0};
 constexpr Answers<void> kNoAnswers{};
 
@@ -93,88 +98,110 @@ void MoveOriginToTop(NPWindow* window) {
 
 }  // namespace
 
-NPError NPP_SetWindow(Library& library, NPP instance, NPWindow* window) {
-  auto [served, call] = Announced(library, instance, "NPP_SetWindow", [&] {
-    if (window == nullptr) return std::string("NPP_SetWindow: ");
-    return "NPP_SetWindow:  X=" + Decimal(window->x) + " Y=" + Decimal(window->y) +
-           " W=" + Decimal(int32_t(window->width)) + " H=" + Decimal(int32_t(window->height)) +
-           " Window=" + Hex(uint32_t(window->window));
+NPError NPP_SetWindow(Library& library, NPP instance, NPWindow* window) noexcept {
+  return GuardedExport(library, kCallError, [&]() -> NPError {
+    auto [served, call] = Announced(library, instance, "NPP_SetWindow", [&] {
+      if (window == nullptr) return std::string("NPP_SetWindow: ");
+      return "NPP_SetWindow:  X=" + Decimal(window->x) + " Y=" + Decimal(window->y) +
+             " W=" + Decimal(int32_t(window->width)) + " H=" + Decimal(int32_t(window->height)) +
+             " Window=" + Hex(uint32_t(window->window));
+    });
+    // Only for a module that takes the call.
+    if (served.module != nullptr && !served.module->IsSettings() &&
+        served.module->Entries.setwindow != nullptr)
+      MoveOriginToTop(window);
+    return PassOn<&SettingsObject::SetWindow, &NPPluginFuncs::setwindow>(
+        library, served, call, "NPP_SetWindow", instance, kErrorAnswers, window);
   });
-  // Only for a module that takes the call.
-  if (served.module != nullptr && !served.module->IsSettings() &&
-      served.module->Entries.setwindow != nullptr)
-    MoveOriginToTop(window);
-  return PassOn<&SettingsObject::SetWindow, &NPPluginFuncs::setwindow>(
-      library, served, call, "NPP_SetWindow", instance, kErrorAnswers, window);
 }
 
 NPError NPP_NewStream(Library& library, NPP instance, NPMIMEType type, NPStream* stream,
-                      NPBool seekable, uint16_t* stype) {
-  auto [served, call] = Announced(library, instance, "NPP_NewStream", [&] {
-    return "NPP_NewStream: PlugInType=" + Traced{type} + " Stream=" + Hex(stream) +
-           " SeekAble=" + Decimal(seekable);
+                      NPBool seekable, uint16_t* stype) noexcept {
+  return GuardedExport(library, kCallError, [&]() -> NPError {
+    auto [served, call] = Announced(library, instance, "NPP_NewStream", [&] {
+      return "NPP_NewStream: PlugInType=" + Traced{type} + " Stream=" + Hex(stream) +
+             " SeekAble=" + Decimal(seekable);
+    });
+    return PassOn<&SettingsObject::NewStream, &NPPluginFuncs::newstream>(
+        library, served, call, "NPP_NewStream", instance, kErrorAnswers, type, stream, seekable,
+        stype);
   });
-  return PassOn<&SettingsObject::NewStream, &NPPluginFuncs::newstream>(
-      library, served, call, "NPP_NewStream", instance, kErrorAnswers, type, stream, seekable,
-      stype);
 }
 
-NPError NPP_DestroyStream(Library& library, NPP instance, NPStream* stream, NPReason reason) {
-  auto [served, call] = Announced(library, instance, "NPP_DestroyStream", [&] {
-    return "NPP_DestroyStream: Stream=" + Hex(stream) + " Reason=" + Hex(uint32_t(int32_t(reason)));
+NPError NPP_DestroyStream(Library& library, NPP instance, NPStream* stream,
+                          NPReason reason) noexcept {
+  return GuardedExport(library, kCallError, [&]() -> NPError {
+    auto [served, call] = Announced(library, instance, "NPP_DestroyStream", [&] {
+      return "NPP_DestroyStream: Stream=" + Hex(stream) +
+             " Reason=" + Hex(uint32_t(int32_t(reason)));
+    });
+    return PassOn<&SettingsObject::DestroyStream, &NPPluginFuncs::destroystream>(
+        library, served, call, "NPP_DestroyStream", instance, kErrorAnswers, stream, reason);
   });
-  return PassOn<&SettingsObject::DestroyStream, &NPPluginFuncs::destroystream>(
-      library, served, call, "NPP_DestroyStream", instance, kErrorAnswers, stream, reason);
 }
 
-void NPP_StreamAsFile(Library& library, NPP instance, NPStream* stream, const char* fileName) {
-  auto [served, call] = Announced(library, instance, "NPP_StreamAsFile", [&] {
-    return "NPP_StreamAsFile: Stream=" + Hex(stream) + " FName=" + Traced{fileName};
+void NPP_StreamAsFile(Library& library, NPP instance, NPStream* stream,
+                      const char* fileName) noexcept {
+  GuardedExport(library, [&] {
+    auto [served, call] = Announced(library, instance, "NPP_StreamAsFile", [&] {
+      return "NPP_StreamAsFile: Stream=" + Hex(stream) + " FName=" + Traced{fileName};
+    });
+    PassOn<&SettingsObject::StreamAsFile, &NPPluginFuncs::asfile>(
+        library, served, call, "NPP_StreamAsFile", instance, kNoAnswers, stream, fileName);
   });
-  PassOn<&SettingsObject::StreamAsFile, &NPPluginFuncs::asfile>(
-      library, served, call, "NPP_StreamAsFile", instance, kNoAnswers, stream, fileName);
 }
 
-int32_t NPP_WriteReady(Library& library, NPP instance, NPStream* stream) {
-  auto [served, call] = Announced(library, instance, "NPP_WriteReady",
-                                  [&] { return "NPP_WriteRead: Stream=" + Hex(stream); });
-  return PassOn<&SettingsObject::WriteReady, &NPPluginFuncs::writeready>(
-      library, served, call, "NPP_WriteReady", instance, kWriteReadyAnswers, stream);
+int32_t NPP_WriteReady(Library& library, NPP instance, NPStream* stream) noexcept {
+  return GuardedExport(library, kCallCountError, [&]() -> int32_t {
+    auto [served, call] = Announced(library, instance, "NPP_WriteReady",
+                                    [&] { return "NPP_WriteRead: Stream=" + Hex(stream); });
+    return PassOn<&SettingsObject::WriteReady, &NPPluginFuncs::writeready>(
+        library, served, call, "NPP_WriteReady", instance, kWriteReadyAnswers, stream);
+  });
 }
 
 int32_t NPP_Write(Library& library, NPP instance, NPStream* stream, int32_t offset, int32_t length,
-                  void* buffer) {
-  auto [served, call] = Announced(library, instance, "NPP_Write", [&] {
-    return "NPP_Write: Stream=" + Hex(stream) + " Offset=" + Hex(uint32_t(offset)) +
-           " Len=" + Hex(uint32_t(length));
+                  void* buffer) noexcept {
+  return GuardedExport(library, kCallCountError, [&]() -> int32_t {
+    auto [served, call] = Announced(library, instance, "NPP_Write", [&] {
+      return "NPP_Write: Stream=" + Hex(stream) + " Offset=" + Hex(uint32_t(offset)) +
+             " Len=" + Hex(uint32_t(length));
+    });
+    return PassOn<&SettingsObject::Write, &NPPluginFuncs::write>(library, served, call, "NPP_Write",
+                                                                 instance, kWriteAnswers, stream,
+                                                                 offset, length, buffer);
   });
-  return PassOn<&SettingsObject::Write, &NPPluginFuncs::write>(
-      library, served, call, "NPP_Write", instance, kWriteAnswers, stream, offset, length, buffer);
 }
 
-void NPP_Print(Library& library, NPP instance, NPPrint* print) {
-  auto [served, call] = Announced(library, instance, "NPP_Print", [&] {
-    int32_t mode = print != nullptr ? int16_t(print->mode) : 0;
-    return "NPP_Print: Mode=" + Hex(uint32_t(mode));
+void NPP_Print(Library& library, NPP instance, NPPrint* print) noexcept {
+  GuardedExport(library, [&] {
+    auto [served, call] = Announced(library, instance, "NPP_Print", [&] {
+      int32_t mode = print != nullptr ? int16_t(print->mode) : 0;
+      return "NPP_Print: Mode=" + Hex(uint32_t(mode));
+    });
+    PassOn<&SettingsObject::Print, &NPPluginFuncs::print>(library, served, call, "NPP_Print",
+                                                          instance, kNoAnswers, print);
   });
-  PassOn<&SettingsObject::Print, &NPPluginFuncs::print>(library, served, call, "NPP_Print",
-                                                        instance, kNoAnswers, print);
 }
 
-int16_t NPP_HandleEvent(Library& library, NPP instance, void* event) {
-  auto [served, call] = Announced(library, instance, "NPP_HandleEvent",
-                                  [] { return std::string("NPP_HandleEvent"); });
-  return PassOn<&SettingsObject::HandleEvent, &NPPluginFuncs::event>(
-      library, served, call, "NPP_HandleEvent", instance, kEventAnswers, event);
+int16_t NPP_HandleEvent(Library& library, NPP instance, void* event) noexcept {
+  return GuardedExport(library, int16_t(0), [&]() -> int16_t {
+    auto [served, call] = Announced(library, instance, "NPP_HandleEvent",
+                                    [] { return std::string("NPP_HandleEvent"); });
+    return PassOn<&SettingsObject::HandleEvent, &NPPluginFuncs::event>(
+        library, served, call, "NPP_HandleEvent", instance, kEventAnswers, event);
+  });
 }
 
 void NPP_URLNotify(Library& library, NPP instance, const char* url, NPReason reason,
-                   void* notifyData) {
-  auto [served, call] = Announced(library, instance, "NPP_URLNotify", [&] {
-    return "NPP_URLNotify: URL=" + Traced{url} + " Reason=" + Hex(uint32_t(int32_t(reason)));
+                   void* notifyData) noexcept {
+  GuardedExport(library, [&] {
+    auto [served, call] = Announced(library, instance, "NPP_URLNotify", [&] {
+      return "NPP_URLNotify: URL=" + Traced{url} + " Reason=" + Hex(uint32_t(int32_t(reason)));
+    });
+    PassOn<&SettingsObject::URLNotify, &NPPluginFuncs::urlnotify>(
+        library, served, call, "NPP_URLNotify", instance, kNoAnswers, url, reason, notifyData);
   });
-  PassOn<&SettingsObject::URLNotify, &NPPluginFuncs::urlnotify>(
-      library, served, call, "NPP_URLNotify", instance, kNoAnswers, url, reason, notifyData);
 }
 
 }  // namespace quorvex

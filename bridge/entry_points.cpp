@@ -5,51 +5,58 @@
 #include "forwarding.h"
 #include "library.h"
 #include "module_loader.h"
+#include "runtime_error.h"
 
 namespace quorvex {
 
-NPError NP_GetEntryPoints(Library& library, NPPluginFuncs* pluginFuncs) {
-  ReadConfiguration(library.configuration, std::nullopt, std::nullopt);
-  // A Win32 module's host gets as long to answer a call as a probed module.
-  Os2SetHostedModuleTimeLimit(library.configuration.ProbeTimeout * 1000);
-  library.log.OpenLog();
-  if (library.configuration.UseLogFile) library.log.WriteLine("NP_GetEntryPoints");
-  // A browser that passes no table gets an error instead of a crash.
-  if (pluginFuncs == nullptr) return NPError(NPERR_INVALID_FUNCTABLE_ERROR);
-  // The browser's size stays; every other field is the library's.
-  uint16_t size = pluginFuncs->size;
-  *pluginFuncs = library.entries.plugin;
-  pluginFuncs->size = size;
-  return NPError(NPERR_NO_ERROR);
+NPError NP_GetEntryPoints(Library& library, NPPluginFuncs* pluginFuncs) noexcept {
+  return GuardedExport(library, NPError(NPERR_GENERIC_ERROR), [&]() -> NPError {
+    ReadConfiguration(library.configuration, std::nullopt, std::nullopt);
+    // A Win32 module's host gets as long to answer a call as a probed module.
+    Os2SetHostedModuleTimeLimit(library.configuration.ProbeTimeout * 1000);
+    library.log.OpenLog();
+    if (library.configuration.UseLogFile) library.log.WriteLine("NP_GetEntryPoints");
+    // A browser that passes no table gets an error instead of a crash.
+    if (pluginFuncs == nullptr) return NPError(NPERR_INVALID_FUNCTABLE_ERROR);
+    // The browser's size stays; every other field is the library's.
+    uint16_t size = pluginFuncs->size;
+    *pluginFuncs = library.entries.plugin;
+    pluginFuncs->size = size;
+    return NPError(NPERR_NO_ERROR);
+  });
 }
 
-NPError NP_Initialize(Library& library, NPNetscapeFuncs* browserFuncs) {
-  if (library.configuration.UseLogFile) library.log.WriteLine("NP_Initialize");
-  if (browserFuncs == nullptr) return NPError(NPERR_INVALID_FUNCTABLE_ERROR);
-  BrowserEntries& entries = library.browser;
-  entries.geturl = browserFuncs->geturl;
-  entries.posturl = browserFuncs->posturl;
-  entries.requestread = browserFuncs->requestread;
-  entries.newstream = browserFuncs->newstream;
-  entries.write = browserFuncs->write;
-  entries.destroystream = browserFuncs->destroystream;
-  entries.status = browserFuncs->status;
-  entries.uagent = browserFuncs->uagent;
-  entries.memalloc = browserFuncs->memalloc;
-  entries.memfree = browserFuncs->memfree;
-  entries.memflush = browserFuncs->memflush;
-  entries.reloadplugins = browserFuncs->reloadplugins;
-  entries.geturlnotify = browserFuncs->geturlnotify;
-  entries.posturlnotify = browserFuncs->posturlnotify;
-  library.forwardingTable = library.entries.forwarding;
-  return NPError(NPERR_NO_ERROR);
+NPError NP_Initialize(Library& library, NPNetscapeFuncs* browserFuncs) noexcept {
+  return GuardedExport(library, NPError(NPERR_GENERIC_ERROR), [&]() -> NPError {
+    if (library.configuration.UseLogFile) library.log.WriteLine("NP_Initialize");
+    if (browserFuncs == nullptr) return NPError(NPERR_INVALID_FUNCTABLE_ERROR);
+    BrowserEntries& entries = library.browser;
+    entries.geturl = browserFuncs->geturl;
+    entries.posturl = browserFuncs->posturl;
+    entries.requestread = browserFuncs->requestread;
+    entries.newstream = browserFuncs->newstream;
+    entries.write = browserFuncs->write;
+    entries.destroystream = browserFuncs->destroystream;
+    entries.status = browserFuncs->status;
+    entries.uagent = browserFuncs->uagent;
+    entries.memalloc = browserFuncs->memalloc;
+    entries.memfree = browserFuncs->memfree;
+    entries.memflush = browserFuncs->memflush;
+    entries.reloadplugins = browserFuncs->reloadplugins;
+    entries.geturlnotify = browserFuncs->geturlnotify;
+    entries.posturlnotify = browserFuncs->posturlnotify;
+    library.forwardingTable = library.entries.forwarding;
+    return NPError(NPERR_NO_ERROR);
+  });
 }
 
-NPError NP_Shutdown(Library& library) {
-  ReleaseAllModules(library);
-  if (library.configuration.UseLogFile) library.log.WriteLine("NP_Shutdown");
-  ClearForwardingTable(library.forwardingTable);
-  return NPError(NPERR_NO_ERROR);
+NPError NP_Shutdown(Library& library) noexcept {
+  return GuardedExport(library, NPError(NPERR_GENERIC_ERROR), [&]() -> NPError {
+    ReleaseAllModules(library);
+    if (library.configuration.UseLogFile) library.log.WriteLine("NP_Shutdown");
+    ClearForwardingTable(library.forwardingTable);
+    return NPError(NPERR_NO_ERROR);
+  });
 }
 
 }  // namespace quorvex

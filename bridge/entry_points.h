@@ -7,8 +7,8 @@ namespace quorvex {
 
 struct Library;
 
-NPError NP_GetEntryPoints(Library& library, NPPluginFuncs* pluginFuncs);
-NPError NP_Initialize(Library& library, NPNetscapeFuncs* browserFuncs);
-NPError NP_Shutdown(Library& library);
+NPError NP_GetEntryPoints(Library& library, NPPluginFuncs* pluginFuncs) noexcept;
+NPError NP_Initialize(Library& library, NPNetscapeFuncs* browserFuncs) noexcept;
+NPError NP_Shutdown(Library& library) noexcept;
 
 }  // namespace quorvex

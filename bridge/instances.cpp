@@ -8,6 +8,7 @@
 #include "module_call.h"
 #include "module_loader.h"
 #include "os2_path.h"
+#include "runtime_error.h"
 #include "trace.h"
 #include "trace_text.h"
 
@@ -116,53 +117,57 @@ std::optional<NPError> StartInModule(Library& library, LoadedModule& module, boo
 }  // namespace
 
 NPError NPP_New(Library& library, NPMIMEType type, NPP instance, uint16_t mode, int16_t argc,
-                char* argn[], char* argv[], NPSavedData* saved) {
-  if (!library.configuration.Load && (type == nullptr || EqualIgnoringCase(type, kOwnType)))
-    return CreateSettingsInstance(library, type, instance, mode, argc, argn, argv, saved);
+                char* argn[], char* argv[], NPSavedData* saved) noexcept {
+  return GuardedExport(library, NPError(NPERR_GENERIC_ERROR), [&]() -> NPError {
+    if (!library.configuration.Load && (type == nullptr || EqualIgnoringCase(type, kOwnType)))
+      return CreateSettingsInstance(library, type, instance, mode, argc, argn, argv, saved);
 
-  FoundModule found = FindModuleForType(library, type);
-  if (found.module == nullptr)
-    return FallBack(library, type, instance, mode, argc, argn, argv, saved);
-  std::optional<NPError> started = StartInModule(library, *found.module, found.newlyLoaded, type,
-                                                 instance, mode, argc, argn, argv, saved);
-  if (!started) return FallBack(library, type, instance, mode, argc, argn, argv, saved);
-  if (*started != NPERR_NO_ERROR && library.configuration.LoadSettingsOnError)
-    return CreateSettingsInstance(library, type, instance, mode, argc, argn, argv, saved);
-  return *started;
+    FoundModule found = FindModuleForType(library, type);
+    if (found.module == nullptr)
+      return FallBack(library, type, instance, mode, argc, argn, argv, saved);
+    std::optional<NPError> started = StartInModule(library, *found.module, found.newlyLoaded, type,
+                                                   instance, mode, argc, argn, argv, saved);
+    if (!started) return FallBack(library, type, instance, mode, argc, argn, argv, saved);
+    if (*started != NPERR_NO_ERROR && library.configuration.LoadSettingsOnError)
+      return CreateSettingsInstance(library, type, instance, mode, argc, argn, argv, saved);
+    return *started;
+  });
 }
 
-NPError NPP_Destroy(Library& library, NPP instance, NPSavedData** save) {
-  ServedInstance served = library.modules.LookUp(instance);
-  AnnouncedCall call = Announce(library.trace, kBrowserCallTitle, served.number, "NPP_Destroy",
-                                [] { return std::string("NPP_Destroy"); });
-  LoadedModule* module = served.module;
-  if (module == nullptr) return NPERR_NO_ERROR;
-  if (module->IsSettings()) {
-    NPError result = module->Settings ? module->Settings->Destroy(save) : NPError(NPERR_NO_ERROR);
-    module->Settings.reset();
-    if (instance != nullptr) instance->pdata = nullptr;
-    library.modules.RemoveInstance(*module, instance);
-    library.modules.Remove(*module);
-    library.LogLine("Quorvex settings destroyed");
-    return result;
-  }
-  NPError result = NPERR_NO_ERROR;
-  {
-    ModulePin pin(library, *module);
-    // A module that faulted has no entries left: its instances go without a call into it.
-    if (NPP_DestroyProc entry = module->Entries.destroy) {
-      if (CallIntoModule(library, *module, {"NPP_Destroy", served.number},
-                         [&] { result = entry(instance, save); })) {
-        call.TraceResult(result);
-      } else {
-        result = NPERR_GENERIC_ERROR;
-      }
+NPError NPP_Destroy(Library& library, NPP instance, NPSavedData** save) noexcept {
+  return GuardedExport(library, NPError(NPERR_GENERIC_ERROR), [&]() -> NPError {
+    ServedInstance served = library.modules.LookUp(instance);
+    AnnouncedCall call = Announce(library.trace, kBrowserCallTitle, served.number, "NPP_Destroy",
+                                  [] { return std::string("NPP_Destroy"); });
+    LoadedModule* module = served.module;
+    if (module == nullptr) return NPERR_NO_ERROR;
+    if (module->IsSettings()) {
+      NPError result = module->Settings ? module->Settings->Destroy(save) : NPError(NPERR_NO_ERROR);
+      module->Settings.reset();
+      if (instance != nullptr) instance->pdata = nullptr;
+      library.modules.RemoveInstance(*module, instance);
+      library.modules.Remove(*module);
+      library.LogLine("Quorvex settings destroyed");
+      return result;
     }
-    // Released here, or by the pin when a call into the module is still on the stack.
-    if (library.modules.RemoveInstance(*module, instance) == 0)
-      ReleaseModule(library, *module, false);
-  }
-  return result;
+    NPError result = NPERR_NO_ERROR;
+    {
+      ModulePin pin(library, *module);
+      // A module that faulted has no entries left: its instances go without a call into it.
+      if (NPP_DestroyProc entry = module->Entries.destroy) {
+        if (CallIntoModule(library, *module, {"NPP_Destroy", served.number},
+                           [&] { result = entry(instance, save); })) {
+          call.TraceResult(result);
+        } else {
+          result = NPERR_GENERIC_ERROR;
+        }
+      }
+      // Released here, or by the pin when a call into the module is still on the stack.
+      if (library.modules.RemoveInstance(*module, instance) == 0)
+        ReleaseModule(library, *module, false);
+    }
+    return result;
+  });
 }
 
 }  // namespace quorvex

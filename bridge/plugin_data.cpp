@@ -1,6 +1,7 @@
 #include "plugin_data.h"
 
 #include "library.h"
+#include "runtime_error.h"
 
 namespace quorvex {
 namespace {
@@ -19,24 +20,26 @@ std::string JoinContributions(const char* defaultText, const PluginList& plugins
 
 }  // namespace
 
-NPError NP_GetPluginData(Library& library, NPPluginData* data) {
-  PluginDataStrings& strings = library.pluginData;
-  strings = PluginDataStrings{};
-  ReadConfiguration(library.configuration, std::nullopt, std::nullopt);
-  library.registration.LoadRegistration(false);
-  const PluginList* plugins = library.registration.Plugins();
-  if (plugins == nullptr) return NPError(NPERR_INVALID_FUNCTABLE_ERROR);
-  if (data == nullptr) return NPError(NPERR_INVALID_PARAM);
-  strings.mimeTypes = JoinContributions("plugin/win32", *plugins, DescriptionField::MIMEType);
-  strings.fileExtents = JoinContributions("w32", *plugins, DescriptionField::FileExtents);
-  strings.fileOpenNames =
-      JoinContributions("Win32 Loader Plug-in", *plugins, DescriptionField::FileOpenName);
-  data->mimeTypes = strings.mimeTypes.data();
-  data->fileExtents = strings.fileExtents.data();
-  data->fileOpenNames = strings.fileOpenNames.data();
-  data->one = 1;
-  data->zero = 0;
-  return NPError(NPERR_NO_ERROR);
+NPError NP_GetPluginData(Library& library, NPPluginData* data) noexcept {
+  return GuardedExport(library, NPError(NPERR_GENERIC_ERROR), [&]() -> NPError {
+    PluginDataStrings& strings = library.pluginData;
+    strings = PluginDataStrings{};
+    ReadConfiguration(library.configuration, std::nullopt, std::nullopt);
+    library.registration.LoadRegistration(false);
+    const PluginList* plugins = library.registration.Plugins();
+    if (plugins == nullptr) return NPError(NPERR_INVALID_FUNCTABLE_ERROR);
+    if (data == nullptr) return NPError(NPERR_INVALID_PARAM);
+    strings.mimeTypes = JoinContributions("plugin/win32", *plugins, DescriptionField::MIMEType);
+    strings.fileExtents = JoinContributions("w32", *plugins, DescriptionField::FileExtents);
+    strings.fileOpenNames =
+        JoinContributions("Win32 Loader Plug-in", *plugins, DescriptionField::FileOpenName);
+    data->mimeTypes = strings.mimeTypes.data();
+    data->fileExtents = strings.fileExtents.data();
+    data->fileOpenNames = strings.fileOpenNames.data();
+    data->one = 1;
+    data->zero = 0;
+    return NPError(NPERR_NO_ERROR);
+  });
 }
 
 }  // namespace quorvex

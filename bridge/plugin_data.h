@@ -8,6 +8,6 @@ namespace quorvex {
 
 struct Library;
 
-NPError NP_GetPluginData(Library& library, NPPluginData* data);
+NPError NP_GetPluginData(Library& library, NPPluginData* data) noexcept;
 
 }  // namespace quorvex

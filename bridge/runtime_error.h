@@ -39,24 +39,16 @@ void GuardedExport(Library& library, Body&& body) noexcept {
 // Where the C entries find the library: the module's wiring, which owns it.
 using LibraryReach = Library& (*)();
 
-// LibraryEntry<Reach, Function, failure>::Call is the C entry the browser or a plug-in holds for
-// Function(Library&, ...): it finds the library through Reach, hands it on, and lets no C++
-// exception out (it would unwind through the caller's code).
-template <LibraryReach Reach, auto Function, auto Failure = 0>
+// LibraryEntry<Reach, Function>::Call is the C entry the browser or a plug-in holds for
+// Function(Library&, ...), which lets no C++ exception out: it finds the library through Reach
+// and hands the call on as a jump, so that the call runs no deeper than Function itself.
+template <LibraryReach Reach, auto Function>
 struct LibraryEntry;
 
 template <LibraryReach Reach, typename Result, typename... Arguments,
-          Result (*Function)(Library&, Arguments...), auto Failure>
-struct LibraryEntry<Reach, Function, Failure> {
-  static Result Call(Arguments... arguments) noexcept {
-    Library& library = Reach();
-    if constexpr (std::is_void_v<Result>) {
-      GuardedExport(library, [&] { Function(library, arguments...); });
-    } else {
-      return GuardedExport(library, Result(Failure),
-                           [&] { return Function(library, arguments...); });
-    }
-  }
+          Result (*Function)(Library&, Arguments...) noexcept>
+struct LibraryEntry<Reach, Function> {
+  static Result Call(Arguments... arguments) noexcept { return Function(Reach(), arguments...); }
 };
 
 }  // namespace quorvex

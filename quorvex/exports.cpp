@@ -12,7 +12,7 @@ namespace {
 
 // A standard entry as the browser calls it.
 template <auto Function>
-using Export = LibraryEntry<TheLibrary, Function, NPERR_GENERIC_ERROR>;
+using Export = LibraryEntry<TheLibrary, Function>;
 
 }  // namespace
 }  // namespace quorvex
