@@ -47,7 +47,7 @@ void ModuleList::Remove(const LoadedModule& module) {
   std::erase_if(modules_, [&module](const auto& entry) { return entry.get() == &module; });
 }
 
-bool ModuleList::DisownSettings(const SettingsObject* object) {
+bool ModuleList::Disown(const SettingsObject* object) {
   for (auto& module : modules_) {
     if (module->IsSettings() && module->Settings.get() == object) {
       (void)module->Settings.release();

@@ -51,7 +51,7 @@ struct ServedInstance {
   uint32_t number = 0;
 };
 
-class ModuleList {
+class ModuleList final : public SettingsObjectOwner {
  public:
   std::vector<std::unique_ptr<LoadedModule>>& Modules() { return modules_; }
 
@@ -67,9 +67,8 @@ class ModuleList {
   uint32_t NextInstanceId() const { return nextInstanceId_; }
 
   void Remove(const LoadedModule& module);
-  // The settings record that holds object lets go of it (Settings becomes null), so that the
-  // instance's later calls do nothing; true when a record held it.
-  bool DisownSettings(const SettingsObject* object);
+  // The settings record that holds object lets go of it (Settings becomes null).
+  bool Disown(const SettingsObject* object) override;
   // The module loaded from the file that path names, however it is spelled (letter case, drive
   // or host form, links); settings records never match.
   LoadedModule* FindByName(const std::string& path) const;

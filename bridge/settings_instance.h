@@ -22,6 +22,16 @@ class SettingsObject {
   virtual void URLNotify(const char* url, NPReason reason, void* notifyData) = 0;
 };
 
+// Whoever holds settings objects besides their instances: the bridge's records of settings
+// instances.
+class SettingsObjectOwner {
+ public:
+  virtual ~SettingsObjectOwner() = default;
+  // Lets go of object without freeing it (the application closes itself), so that the instance's
+  // later calls do nothing; true when it held it.
+  virtual bool Disown(const SettingsObject* object) = 0;
+};
+
 class SettingsFactory {
  public:
   virtual ~SettingsFactory() = default;

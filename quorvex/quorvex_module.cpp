@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "application_release.h"
 #include "browser_calls.h"
 #include "forwarding.h"
 #include "layer_error.h"
@@ -23,11 +22,6 @@ void WriteLayerLogLine(const char* line) {
   if (library.configuration.UseLogFile && library.log.IsOpen()) library.log.WriteLine(line);
 }
 
-// An application closed from outside its instance: the bridge's record lets go of it.
-bool ReleaseSettingsObject(SettingsObject* object) {
-  return theModule && theModule->GetLibrary().modules.DisownSettings(object);
-}
-
 }  // namespace
 
 QuorvexModule::QuorvexModule(HMODULE ownModule)
@@ -36,7 +30,8 @@ QuorvexModule::QuorvexModule(HMODULE ownModule)
 
 SettingsObject* QuorvexModule::Create(int16_t* error, NPMIMEType type, NPP instance, uint16_t mode,
                                       int16_t argc, char* argn[], char* argv[], NPSavedData*) {
-  return CreateSettingsApplication(Context(), error, type, instance, mode, argc, argn, argv);
+  return CreateSettingsApplication(Context(), &library_.modules, error, type, instance, mode, argc,
+                                   argn, argv);
 }
 
 SettingsContext QuorvexModule::Context() {
@@ -47,7 +42,6 @@ SettingsContext QuorvexModule::Context() {
 void AttachModule(HMODULE ownModule) {
   theModule = std::make_unique<QuorvexModule>(ownModule);
   SetApplicationFactory(theModule.get());
-  SetApplicationReleaser(ReleaseSettingsObject);
   SetLayerLogWriter(WriteLayerLogLine);
 }
 

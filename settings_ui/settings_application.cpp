@@ -9,11 +9,12 @@
 
 namespace quorvex {
 
-SettingsApplication::SettingsApplication(const SettingsContext& context, NPMIMEType type,
-                                         NPP instance, uint16_t mode, int16_t argc, char* argn[],
-                                         char* argv[])
+SettingsApplication::SettingsApplication(const SettingsContext& context, SettingsObjectOwner* owner,
+                                         NPMIMEType type, NPP instance, uint16_t mode, int16_t argc,
+                                         char* argn[], char* argv[])
     : PluginApplication("Quorvex", OwnModuleHandle(), type, instance, mode, argc, argn, argv),
-      context_(context) {}
+      context_(context),
+      owner_(owner) {}
 
 void SettingsApplication::InitMainWindow() {
   options_ = ReadDisplayOptions(ArgumentCount(), ArgumentNames(), ArgumentValues());
@@ -23,6 +24,10 @@ void SettingsApplication::InitMainWindow() {
   SetMainWindow(std::make_unique<LogoWindow>(*this, context_, Instance(), window.window, window.x,
                                              window.y, LONG(window.width), LONG(window.height),
                                              options_.Animate, options_.Font));
+}
+
+void SettingsApplication::LeaveOwner() {
+  if (owner_ != nullptr) owner_->Disown(this);
 }
 
 // The first other application without a main window, or whose window shares this instance's
@@ -37,12 +42,13 @@ void SettingsApplication::CloseOtherWindowOfPage() {
   if (other != nullptr) CloseApplication(other);
 }
 
-SettingsObject* CreateSettingsApplication(const SettingsContext& context, int16_t* error,
+SettingsObject* CreateSettingsApplication(const SettingsContext& context,
+                                          SettingsObjectOwner* owner, int16_t* error,
                                           NPMIMEType type, NPP instance, uint16_t mode,
                                           int16_t argc, char* argn[], char* argv[]) {
   SettingsObject* application = nullptr;
   try {
-    application = new SettingsApplication(context, type, instance, mode, argc, argn, argv);
+    application = new SettingsApplication(context, owner, type, instance, mode, argc, argn, argv);
   } catch (const std::bad_alloc&) {
     application = nullptr;
   }

@@ -394,7 +394,6 @@ TEST(ClassLayer, LiveApplicationsListAndClosing) {
     ProbeApplication second(&two);
     EXPECT_TRUE(ApplicationsExist());
     EXPECT_EQ(FindApplication([&](PluginApplication& a) { return &a != &second; }), first);
-    SetApplicationReleaser(nullptr);
     CloseApplication(first);  // owned through its instance's private data
     EXPECT_EQ(one.pdata, nullptr);
     EXPECT_EQ(FindApplication([&](PluginApplication& a) { return &a != &second; }), nullptr);
@@ -417,8 +416,8 @@ class ApplicationFactory : public SettingsFactory {
  public:
   SettingsObject* Create(int16_t* error, NPMIMEType type, NPP instance, uint16_t mode, int16_t argc,
                          char* argn[], char* argv[], NPSavedData*) override {
-    return CreateSettingsApplication(library_.Context(), error, type, instance, mode, argc, argn,
-                                     argv);
+    return CreateSettingsApplication(library_.Context(), nullptr, error, type, instance, mode, argc,
+                                     argn, argv);
   }
 
  private:
@@ -556,7 +555,8 @@ TEST_F(HelpTest, MissingLibraryIsError400AndHelpOffMeansNone) {
   }
   NPP_t npp{};
   settings_ui_test::LibraryContext library;
-  SettingsApplication settings(library.Context(), nullptr, &npp, NP_EMBED, 0, nullptr, nullptr);
+  SettingsApplication settings(library.Context(), nullptr, nullptr, &npp, NP_EMBED, 0, nullptr,
+                               nullptr);
   BrowserWindow browser;
   NPWindow real{browser.Handle(), 0, 0, 200, 40, {}};
   ASSERT_EQ(settings.SetWindow(&real), NPERR_NO_ERROR);
