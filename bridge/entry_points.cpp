@@ -1,11 +1,7 @@
-// The library's standard entry points and its attach and detach routines.
 #include "entry_points.h"
-
-#include <cstring>
 
 #include "os2/os2ext.h"
 
-#include "browser_calls.h"
 #include "forwarding.h"
 #include "library.h"
 #include "module_loader.h"
@@ -13,9 +9,8 @@
 
 namespace quorvex {
 
-NPError NP_GetEntryPoints(NPPluginFuncs* pluginFuncs) {
-  return GuardedExport<NPError>(NPERR_GENERIC_ERROR, [&] {
-    Library& library = TheLibrary();
+NPError NP_GetEntryPoints(Library& library, NPPluginFuncs* pluginFuncs) noexcept {
+  return GuardedExport(library, NPError(NPERR_GENERIC_ERROR), [&]() -> NPError {
     ReadConfiguration(library.configuration, std::nullopt, std::nullopt);
     // A Win32 module's host gets as long to answer a call as a probed module.
     Os2SetHostedModuleTimeLimit(library.configuration.ProbeTimeout * 1000);
@@ -23,14 +18,16 @@ NPError NP_GetEntryPoints(NPPluginFuncs* pluginFuncs) {
     if (library.configuration.UseLogFile) library.log.WriteLine("NP_GetEntryPoints");
     // A browser that passes no table gets an error instead of a crash.
     if (pluginFuncs == nullptr) return NPError(NPERR_INVALID_FUNCTABLE_ERROR);
-    FillPluginFunctions(*pluginFuncs);
+    // The browser's size stays; every other field is the library's.
+    uint16_t size = pluginFuncs->size;
+    *pluginFuncs = library.entries.plugin;
+    pluginFuncs->size = size;
     return NPError(NPERR_NO_ERROR);
   });
 }
 
-NPError NP_Initialize(NPNetscapeFuncs* browserFuncs) {
-  return GuardedExport<NPError>(NPERR_GENERIC_ERROR, [&] {
-    Library& library = TheLibrary();
+NPError NP_Initialize(Library& library, NPNetscapeFuncs* browserFuncs) noexcept {
+  return GuardedExport(library, NPError(NPERR_GENERIC_ERROR), [&]() -> NPError {
     if (library.configuration.UseLogFile) library.log.WriteLine("NP_Initialize");
     if (browserFuncs == nullptr) return NPError(NPERR_INVALID_FUNCTABLE_ERROR);
     BrowserEntries& entries = library.browser;
@@ -48,15 +45,14 @@ NPError NP_Initialize(NPNetscapeFuncs* browserFuncs) {
     entries.reloadplugins = browserFuncs->reloadplugins;
     entries.geturlnotify = browserFuncs->geturlnotify;
     entries.posturlnotify = browserFuncs->posturlnotify;
-    FillForwardingTable(library.forwardingTable);
+    library.forwardingTable = library.entries.forwarding;
     return NPError(NPERR_NO_ERROR);
   });
 }
 
-NPError NP_Shutdown() {
-  return GuardedExport<NPError>(NPERR_GENERIC_ERROR, [&] {
-    Library& library = TheLibrary();
-    ReleaseAllModules();
+NPError NP_Shutdown(Library& library) noexcept {
+  return GuardedExport(library, NPError(NPERR_GENERIC_ERROR), [&]() -> NPError {
+    ReleaseAllModules(library);
     if (library.configuration.UseLogFile) library.log.WriteLine("NP_Shutdown");
     ClearForwardingTable(library.forwardingTable);
     return NPError(NPERR_NO_ERROR);

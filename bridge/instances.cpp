@@ -17,19 +17,14 @@ namespace {
 
 constexpr const char* kOwnType = "plugin/win32";
 
-void LogLine(const std::string& text) {
-  Library& library = TheLibrary();
-  if (library.configuration.UseLogFile) library.log.WriteLine(text);
-}
-
 // The call line (and argument lines) of NPP_New, numbered with the number the instance gets.
-void TraceNppNew(NPMIMEType type, uint16_t mode, int16_t argc, char* argn[], char* argv[]) {
-  Library& library = TheLibrary();
+void TraceNppNew(Library& library, NPMIMEType type, uint16_t mode, int16_t argc, char* argn[],
+                 char* argv[]) {
   Trace& trace = library.trace;
   trace.ShowCall(kBrowserCallTitle, "NPP_New");
   if (!trace.Logging()) return;
   if (!trace.Detailed()) {
-    LogLine("NPP_New");
+    library.LogLine("NPP_New");
     return;
   }
   uint32_t number = library.modules.NextInstanceId();
@@ -44,9 +39,8 @@ void TraceNppNew(NPMIMEType type, uint16_t mode, int16_t argc, char* argn[], cha
   }
 }
 
-NPError CreateSettingsInstance(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc,
-                               char* argn[], char* argv[], NPSavedData* saved) {
-  Library& library = TheLibrary();
+NPError CreateSettingsInstance(Library& library, NPMIMEType type, NPP instance, uint16_t mode,
+                               int16_t argc, char* argn[], char* argv[], NPSavedData* saved) {
   if (library.settingsFactory == nullptr) {
     if (library.configuration.ShowErrors)
       ShowMessage(kMessageTitle, "Quorvex Plug-in Settings not implemented");
@@ -54,18 +48,18 @@ NPError CreateSettingsInstance(NPMIMEType type, NPP instance, uint16_t mode, int
   }
   int16_t error = 0;
   std::unique_ptr<SettingsObject> object(
-      library.settingsFactory(&error, type, instance, mode, argc, argn, argv, saved));
+      library.settingsFactory->Create(&error, type, instance, mode, argc, argn, argv, saved));
   if (object == nullptr || error != 0) {
     std::string line = "Quorvex settings failed!";
     if (object == nullptr) line += " App=NULL";
     if (error == 0) error = NPERR_MODULE_LOAD_FAILED_ERROR;
     line += " Error=" + Hex(uint32_t(int32_t(error)));
     if (library.configuration.ShowErrors) ShowMessage(kMessageTitle, "Quorvex settings failed!");
-    LogLine(line);
+    library.LogLine(line);
     return error;
   }
-  LogLine("Quorvex settings loaded");
-  TraceNppNew(type, mode, argc, argn, argv);
+  library.LogLine("Quorvex settings loaded");
+  TraceNppNew(library, type, mode, argc, argn, argv);
   if (instance != nullptr) instance->pdata = object.get();
   auto record = std::make_unique<LoadedModule>();
   record->Settings = std::move(object);
@@ -76,41 +70,36 @@ NPError CreateSettingsInstance(NPMIMEType type, NPP instance, uint16_t mode, int
 }
 
 // No Win32 plug-in can serve the instance: the library's own window takes its place.
-NPError FallBack(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, char* argn[],
-                 char* argv[], NPSavedData* saved) {
-  if (!TheLibrary().configuration.LoadSettingsOnError) return NPERR_MODULE_LOAD_FAILED_ERROR;
-  LogLine("Loading Quorvex plug-in");
-  return CreateSettingsInstance(type, instance, mode, argc, argn, argv, saved);
+NPError FallBack(Library& library, NPMIMEType type, NPP instance, uint16_t mode, int16_t argc,
+                 char* argn[], char* argv[], NPSavedData* saved) {
+  if (!library.configuration.LoadSettingsOnError) return NPERR_MODULE_LOAD_FAILED_ERROR;
+  library.LogLine("Loading Quorvex plug-in");
+  return CreateSettingsInstance(library, type, instance, mode, argc, argn, argv, saved);
 }
-
-}  // namespace
-
-namespace {
 
 // Starts the instance in its module: NPERR_NO_ERROR once registered, the hosted NPP_New's error
 // (NPERR_GENERIC_ERROR for a fault), or none when the module cannot serve at all. The module is
 // pinned meanwhile, so that a release asked for from inside its code waits until it returns; a
 // release is over when this returns.
-std::optional<NPError> StartInModule(LoadedModule& module, bool newlyLoaded, NPMIMEType type,
-                                     NPP instance, uint16_t mode, int16_t argc, char* argn[],
-                                     char* argv[], NPSavedData* saved) {
-  Library& library = TheLibrary();
-  ModulePin pin(module);
-  if (newlyLoaded && !InitialiseModule(module)) {
-    ReleaseIfIdle(module);
+std::optional<NPError> StartInModule(Library& library, LoadedModule& module, bool newlyLoaded,
+                                     NPMIMEType type, NPP instance, uint16_t mode, int16_t argc,
+                                     char* argn[], char* argv[], NPSavedData* saved) {
+  ModulePin pin(library, module);
+  if (newlyLoaded && !InitialiseModule(library, module)) {
+    ReleaseIfIdle(library, module);
     return std::nullopt;
   }
   NPP_NewProc entry = module.Entries.newp;
   if (entry == nullptr) {
-    LogLine(std::to_string(library.modules.NextInstanceId()) + ") NPP_New not found!");
-    ReleaseIfIdle(module);
+    library.LogLine(std::to_string(library.modules.NextInstanceId()) + ") NPP_New not found!");
+    ReleaseIfIdle(library, module);
     return std::nullopt;
   }
-  TraceNppNew(type, mode, argc, argn, argv);
+  TraceNppNew(library, type, mode, argc, argn, argv);
   NPError result = NPERR_NO_ERROR;
-  if (!CallIntoModule(module, {"NPP_New", instance, true},
+  if (!CallIntoModule(library, module, {"NPP_New", 0, true},
                       [&] { result = entry(type, instance, mode, argc, argn, argv, saved); })) {
-    ReleaseIfIdle(module);
+    ReleaseIfIdle(library, module);
     return NPERR_GENERIC_ERROR;
   }
   uint32_t number = library.modules.NextInstanceId();
@@ -119,89 +108,66 @@ std::optional<NPError> StartInModule(LoadedModule& module, bool newlyLoaded, NPM
     library.modules.AddInstance(module, instance, type);
     return NPERR_NO_ERROR;
   }
-  LogLine(std::to_string(number) + ") NPP_New failed! Error: " + Hex(uint32_t(int32_t(result))));
-  ReleaseIfIdle(module);
-  return result;
-}
-
-NPError NewInstance(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, char* argn[],
-                    char* argv[], NPSavedData* saved) {
-  Library& library = TheLibrary();
-  if (!library.configuration.Load && (type == nullptr || EqualIgnoringCase(type, kOwnType)))
-    return CreateSettingsInstance(type, instance, mode, argc, argn, argv, saved);
-
-  FoundModule found = FindModuleForType(type);
-  if (found.module == nullptr) return FallBack(type, instance, mode, argc, argn, argv, saved);
-  std::optional<NPError> started = StartInModule(*found.module, found.newlyLoaded, type, instance,
-                                                 mode, argc, argn, argv, saved);
-  if (!started) return FallBack(type, instance, mode, argc, argn, argv, saved);
-  if (*started != NPERR_NO_ERROR && library.configuration.LoadSettingsOnError)
-    return CreateSettingsInstance(type, instance, mode, argc, argn, argv, saved);
-  return *started;
-}
-
-NPError DestroyInstance(NPP instance, NPSavedData** save) {
-  Library& library = TheLibrary();
-  Trace& trace = library.trace;
-  trace.ShowCall(kBrowserCallTitle, "NPP_Destroy");
-  if (trace.Logging()) {
-    trace.WriteInstancePrefix(instance);
-    trace.Write("NPP_Destroy");
-    trace.EndLine();
-  }
-  LoadedModule* module = library.modules.FindModuleByInstance(instance);
-  if (module == nullptr) return NPERR_NO_ERROR;
-  if (module->IsSettings()) {
-    NPError result = module->Settings ? module->Settings->Destroy(save) : NPError(NPERR_NO_ERROR);
-    module->Settings.reset();
-    if (instance != nullptr) instance->pdata = nullptr;
-    library.modules.RemoveInstance(*module, instance);
-    library.modules.Remove(*module);
-    LogLine("Quorvex settings destroyed");
-    return result;
-  }
-  NPError result = NPERR_NO_ERROR;
-  {
-    ModulePin pin(*module);
-    // A module that faulted has no entries left: its instances go without a call into it.
-    if (NPP_DestroyProc entry = module->Entries.destroy) {
-      if (CallIntoModule(*module, {"NPP_Destroy", instance},
-                         [&] { result = entry(instance, save); })) {
-        if (trace.ResultsWanted())
-          trace.WriteResultNumber(uint32_t(int32_t(result)),
-                                  library.modules.GetInstanceId(instance));
-      } else {
-        result = NPERR_GENERIC_ERROR;
-      }
-    }
-    // Released here, or by the pin when a call into the module is still on the stack.
-    if (library.modules.RemoveInstance(*module, instance) == 0) ReleaseModule(*module, false);
-  }
+  library.LogLine(std::to_string(number) +
+                  ") NPP_New failed! Error: " + Hex(uint32_t(int32_t(result))));
+  ReleaseIfIdle(library, module);
   return result;
 }
 
 }  // namespace
 
-NPError NPP_New(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, char* argn[],
-                char* argv[], NPSavedData* saved) {
-  return GuardedExport<NPError>(NPERR_GENERIC_ERROR, [&] {
-    return NewInstance(type, instance, mode, argc, argn, argv, saved);
+NPError NPP_New(Library& library, NPMIMEType type, NPP instance, uint16_t mode, int16_t argc,
+                char* argn[], char* argv[], NPSavedData* saved) noexcept {
+  return GuardedExport(library, NPError(NPERR_GENERIC_ERROR), [&]() -> NPError {
+    if (!library.configuration.Load && (type == nullptr || EqualIgnoringCase(type, kOwnType)))
+      return CreateSettingsInstance(library, type, instance, mode, argc, argn, argv, saved);
+
+    FoundModule found = FindModuleForType(library, type);
+    if (found.module == nullptr)
+      return FallBack(library, type, instance, mode, argc, argn, argv, saved);
+    std::optional<NPError> started = StartInModule(library, *found.module, found.newlyLoaded, type,
+                                                   instance, mode, argc, argn, argv, saved);
+    if (!started) return FallBack(library, type, instance, mode, argc, argn, argv, saved);
+    if (*started != NPERR_NO_ERROR && library.configuration.LoadSettingsOnError)
+      return CreateSettingsInstance(library, type, instance, mode, argc, argn, argv, saved);
+    return *started;
   });
 }
 
-NPError NPP_Destroy(NPP instance, NPSavedData** save) {
-  return GuardedExport<NPError>(NPERR_GENERIC_ERROR,
-                                [&] { return DestroyInstance(instance, save); });
-}
-
-bool DisownSettingsObject(SettingsObject* object) {
-  for (auto& module : TheLibrary().modules.Modules()) {
-    if (module->IsSettings() && module->Settings.get() == object) {
-      (void)module->Settings.release();
-      return true;
+NPError NPP_Destroy(Library& library, NPP instance, NPSavedData** save) noexcept {
+  return GuardedExport(library, NPError(NPERR_GENERIC_ERROR), [&]() -> NPError {
+    ServedInstance served = library.modules.LookUp(instance);
+    AnnouncedCall call = Announce(library.trace, kBrowserCallTitle, served.number, "NPP_Destroy",
+                                  [] { return std::string("NPP_Destroy"); });
+    LoadedModule* module = served.module;
+    if (module == nullptr) return NPERR_NO_ERROR;
+    if (module->IsSettings()) {
+      NPError result = module->Settings ? module->Settings->Destroy(save) : NPError(NPERR_NO_ERROR);
+      module->Settings.reset();
+      if (instance != nullptr) instance->pdata = nullptr;
+      library.modules.RemoveInstance(*module, instance);
+      library.modules.Remove(*module);
+      library.LogLine("Quorvex settings destroyed");
+      return result;
     }
-  }
-  return false;
+    NPError result = NPERR_NO_ERROR;
+    {
+      ModulePin pin(library, *module);
+      // A module that faulted has no entries left: its instances go without a call into it.
+      if (NPP_DestroyProc entry = module->Entries.destroy) {
+        if (CallIntoModule(library, *module, {"NPP_Destroy", served.number},
+                           [&] { result = entry(instance, save); })) {
+          call.TraceResult(result);
+        } else {
+          result = NPERR_GENERIC_ERROR;
+        }
+      }
+      // Released here, or by the pin when a call into the module is still on the stack.
+      if (library.modules.RemoveInstance(*module, instance) == 0)
+        ReleaseModule(library, *module, false);
+    }
+    return result;
+  });
 }
 
 }  // namespace quorvex

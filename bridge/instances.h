@@ -2,16 +2,13 @@
 #pragma once
 
 #include "npapi/npapi.h"
-#include "settings_instance.h"
 
 namespace quorvex {
 
-NPError NPP_New(NPMIMEType pluginType, NPP instance, uint16_t mode, int16_t argc, char* argn[],
-                char* argv[], NPSavedData* saved);
-NPError NPP_Destroy(NPP instance, NPSavedData** save);
+struct Library;
 
-// The settings record that holds the object lets go of it (Settings becomes null), so that the
-// instance's later calls do nothing; true when a record held it.
-bool DisownSettingsObject(SettingsObject* object);
+NPError NPP_New(Library& library, NPMIMEType pluginType, NPP instance, uint16_t mode, int16_t argc,
+                char* argn[], char* argv[], NPSavedData* saved) noexcept;
+NPError NPP_Destroy(Library& library, NPP instance, NPSavedData** save) noexcept;
 
 }  // namespace quorvex

@@ -1,19 +1,9 @@
 #include "library.h"
 
-#include <memory>
-
 #include "os2/doscalls.h"
 
 namespace quorvex {
 namespace {
-
-// Made while the module loads, so that its destructor runs after the detach routine that
-// empties it, also when the process ends with the library still loaded.
-std::unique_ptr<Library> theLibrary;
-
-std::unique_ptr<Library>& Instance() {
-  return theLibrary;
-}
 
 std::string ModuleName(HMODULE module) {
   char path[CCHMAXPATH];
@@ -23,27 +13,22 @@ std::string ModuleName(HMODULE module) {
 
 }  // namespace
 
-Library::Library(HMODULE ownModule)
+Library::Library(HMODULE ownModule, SettingsFactory* factory, const EntryTables& tables)
     : module(ownModule),
       modulePath(ModuleName(ownModule)),
       log(configuration, modulePath),
       registration(configuration, modulePath),
-      trace(configuration, log, [this](NPP instance) { return modules.GetInstanceId(instance); }) {}
+      trace(configuration, log),
+      settingsFactory(factory),
+      entries(tables) {}
 
-Library& TheLibrary() {
-  return *Instance();
+Library::~Library() {
+  modules.Modules().clear();
+  log.CloseLog();
 }
 
-void AttachLibrary(HMODULE ownModule) {
-  Instance() = std::make_unique<Library>(ownModule);
-}
-
-// Module records free their handles without the modules' NP_Shutdown; the log closes last.
-void DetachLibrary() {
-  if (!Instance()) return;
-  Instance()->modules.Modules().clear();
-  Instance()->log.CloseLog();
-  Instance().reset();
+void Library::LogLine(const std::string& text) {
+  if (configuration.UseLogFile) log.WriteLine(text);
 }
 
 }  // namespace quorvex

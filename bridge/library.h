@@ -1,4 +1,5 @@
-// The plug-in library's process-wide state, from process attach to detach.
+// The plug-in library's state, from process attach to detach. The module's wiring owns the one
+// Library; every function of the bridge is handed it (or the part it needs).
 #pragma once
 
 #include <string>
@@ -39,8 +40,23 @@ struct PluginDataStrings {
   std::string fileOpenNames = "Win32 Loader Plug-in";
 };
 
+// The C tables the library hands out: its NPP_* functions to the browser, and the NPN_*
+// functions every hosted plug-in receives.
+struct EntryTables {
+  NPPluginFuncs plugin{};
+  NPNetscapeFuncs forwarding{};
+};
+
 struct Library {
-  explicit Library(HMODULE ownModule);
+  // settingsFactory makes the objects of settings instances; null when the module has none.
+  Library(HMODULE ownModule, SettingsFactory* settingsFactory, const EntryTables& entries);
+  // Module records free their handles without the modules' NP_Shutdown; the log closes last.
+  ~Library();
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+
+  // Writes the line when USELOGFILE is on.
+  void LogLine(const std::string& text);
 
   HMODULE module;
   std::string modulePath;
@@ -52,12 +68,8 @@ struct Library {
   BrowserEntries browser;
   NPNetscapeFuncs forwardingTable{};
   PluginDataStrings pluginData;
-  SettingsFactory settingsFactory = nullptr;  // registered by the windowing layer
+  SettingsFactory* const settingsFactory;
+  const EntryTables entries;
 };
-
-// Created by the attach routine, destroyed by the termination routine.
-Library& TheLibrary();
-void AttachLibrary(HMODULE ownModule);
-void DetachLibrary();
 
 }  // namespace quorvex

@@ -13,28 +13,27 @@ ModulePin::~ModulePin() {
   if (--module_.Pins > 0 || !module_.DeferredRelease) return;
   bool forced = *module_.DeferredRelease;
   module_.DeferredRelease.reset();
-  GuardedExport([&] {
+  GuardedExport(library_, [&] {
     if (forced) {
-      ReleaseModule(module_, true);
-      TheLibrary().modules.Remove(module_);
+      ReleaseModule(library_, module_, true);
+      library_.modules.Remove(module_);
     } else if (module_.Instances.empty()) {
-      ReleaseModule(module_, false);
+      ReleaseModule(library_, module_, false);
     }
   });
 }
 
-void ReportModuleFault(LoadedModule& module, const CallSite& site) noexcept {
+void ReportModuleFault(Library& library, LoadedModule& module, const CallSite& site) noexcept {
   module.Faulted = true;
   module.Entries = NPPluginFuncs{};
-  GuardedExport([&] {
-    Library& library = TheLibrary();
+  GuardedExport(library, [&] {
     std::string text =
         std::string("Exception in ") + site.name + " of " + module.Name.value_or(std::string());
     if (library.trace.Logging()) {
       if (site.numberedAsNew) {
         library.trace.Write(std::to_string(library.modules.NextInstanceId()) + ") ");
-      } else if (site.instance != nullptr) {
-        library.trace.WriteInstancePrefix(site.instance);
+      } else {
+        library.trace.WriteInstancePrefix(site.number);
       }
       library.trace.Write(text);
       library.trace.EndLine();

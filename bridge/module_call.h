@@ -11,38 +11,46 @@
 
 namespace quorvex {
 
+struct Library;
+
 // Keeps a module loaded, and its record alive, while a call into it is on the stack. A release
 // asked for meanwhile (the last other instance destroyed from inside the call, or the library's
 // NP_Shutdown) is carried out when the outermost pin goes.
 class ModulePin {
  public:
-  explicit ModulePin(LoadedModule& module) : module_(module) { ++module_.Pins; }
+  ModulePin(Library& library, LoadedModule& module) : library_(library), module_(module) {
+    ++module_.Pins;
+  }
   ~ModulePin();
   ModulePin(const ModulePin&) = delete;
   ModulePin& operator=(const ModulePin&) = delete;
 
  private:
+  Library& library_;
   LoadedModule& module_;
 };
 
-// Where a call goes in: the entry's name, and the instance whose prefix the fault line carries.
+// Where a call goes in: the entry's name, and the number of the instance whose prefix the fault
+// line carries (0 for none).
 struct CallSite {
   const char* name;
-  NPP instance = nullptr;
-  // NPP_New: the instance is not registered yet; its line carries the number it would get.
+  uint32_t number = 0;
+  // NPP_New: the instance is not registered yet; its line carries the number it would get, also
+  // without SHOWPLUGINID.
   bool numberedAsNew = false;
 };
 
 // The line "Exception in <call> of <module path>" (with the instance prefix) and, with
 // SHOWERRORS, the same text in a box; the module is marked faulted and its entries are dropped,
 // so that its instances answer as for missing entries from now on.
-void ReportModuleFault(LoadedModule& module, const CallSite& site) noexcept;
+void ReportModuleFault(Library& library, LoadedModule& module, const CallSite& site) noexcept;
 
 // Runs call, which calls into module, under the fault guard; true when it returned. A fault, or
 // a C++ exception let out of the module's code, is reported and gives false. Only the call
 // belongs in call: a fault leaves its frames by a jump, without their destructors.
 template <typename Call>
-bool CallIntoModule(LoadedModule& module, const CallSite& site, Call&& call) noexcept {
+bool CallIntoModule(Library& library, LoadedModule& module, const CallSite& site,
+                    Call&& call) noexcept {
   bool thrown = false;
   APIRET guard = RunGuarded([&] {
     try {
@@ -52,7 +60,7 @@ bool CallIntoModule(LoadedModule& module, const CallSite& site, Call&& call) noe
     }
   });
   if (guard == NO_ERROR && !thrown) return true;
-  ReportModuleFault(module, site);
+  ReportModuleFault(library, module, site);
   return false;
 }
 

@@ -43,7 +43,15 @@ struct LoadedModule {
   std::optional<bool> DeferredRelease;
 };
 
-class ModuleList {
+// What a call on an instance needs: the record serving it (null for none) and the instance's
+// number (0 for none). The number is a copy, so that it stays right when the module's instances
+// change while the call runs.
+struct ServedInstance {
+  LoadedModule* module = nullptr;
+  uint32_t number = 0;
+};
+
+class ModuleList final : public SettingsObjectOwner {
  public:
   std::vector<std::unique_ptr<LoadedModule>>& Modules() { return modules_; }
 
@@ -52,13 +60,15 @@ class ModuleList {
   // Removes the instance's first record; returns the instances left.
   size_t RemoveInstance(LoadedModule& module, NPP instance);
   const InstanceRecord* FindInstance(const LoadedModule& module, NPP instance) const;
-  LoadedModule* FindModuleByInstance(NPP instance) const;
-  uint32_t GetInstanceId(NPP instance) const;
+  // The record that serves instance and the instance's number, in one walk.
+  ServedInstance LookUp(NPP instance) const;
 
   // The number the next registered instance gets; numbers are never reused.
   uint32_t NextInstanceId() const { return nextInstanceId_; }
 
   void Remove(const LoadedModule& module);
+  // The settings record that holds object lets go of it (Settings becomes null).
+  bool Disown(const SettingsObject* object) override;
   // The module loaded from the file that path names, however it is spelled (letter case, drive
   // or host form, links); settings records never match.
   LoadedModule* FindByName(const std::string& path) const;

@@ -14,17 +14,12 @@
 namespace quorvex {
 namespace {
 
-void LogLine(const std::string& text) {
-  Library& library = TheLibrary();
-  if (library.configuration.UseLogFile) library.log.WriteLine(text);
-}
-
 void ShowError(const std::string& text) {
   ShowMessage(kMessageTitle, text);
 }
 
-void ShowErrorIfWanted(const std::string& text) {
-  if (TheLibrary().configuration.ShowErrors) ShowError(text);
+void ShowErrorIfWanted(const Library& library, const std::string& text) {
+  if (library.configuration.ShowErrors) ShowError(text);
 }
 
 template <typename Proc>
@@ -34,17 +29,16 @@ Proc LookUp(HMODULE handle, const char* name) {
   return reinterpret_cast<Proc>(function);
 }
 
-void ReportMissingEntry(const LoadedModule& module, const char* entry) {
-  LogLine(std::string(entry) + " not found! " + module.Name.value_or("") +
-          " is not a valid Netscape plug-in!");
-  ShowErrorIfWanted(std::string("Function ") + entry + " not found!");
+void ReportMissingEntry(Library& library, const LoadedModule& module, const char* entry) {
+  library.LogLine(std::string(entry) + " not found! " + module.Name.value_or("") +
+                  " is not a valid Netscape plug-in!");
+  ShowErrorIfWanted(library, std::string("Function ") + entry + " not found!");
 }
 
 // The user is asked before a registered plug-in is loaded for a new instance.
-bool UserAllowsLoading(const char* mimeType) {
+bool UserAllowsLoading(Library& library, const char* mimeType) {
   // No type, no record, no question.
   if (mimeType == nullptr) return true;
-  Library& library = TheLibrary();
   const PluginRecord* record = library.registration.FindPluginForMIMEType(mimeType);
   if (record == nullptr) return true;
   std::string question = "Do you want to load the '" +
@@ -55,8 +49,8 @@ bool UserAllowsLoading(const char* mimeType) {
 }
 
 // LOADSAMENAME: the library installed as NPXYZ.DLL serves through WPXYZ.DLL beside it.
-FoundModule LoadSameNameTwin(const char* mimeType) {
-  std::string own = TheLibrary().modulePath;
+FoundModule LoadSameNameTwin(Library& library, const char* mimeType) {
+  std::string own = library.modulePath;
   for (char& c : own) c = char(std::toupper(static_cast<unsigned char>(c)));
   size_t separator = own.find_last_of("\\/");
   if (separator == std::string::npos) separator = own.rfind(':');
@@ -69,40 +63,38 @@ FoundModule LoadSameNameTwin(const char* mimeType) {
     return {};
   }
   own[separator + 1] = 'W';
-  return LoadModuleByPath(own, mimeType);
+  return LoadModuleByPath(library, own, mimeType);
 }
 
 }  // namespace
 
-FoundModule FindModuleForType(const char* mimeType) {
-  Library& library = TheLibrary();
+FoundModule FindModuleForType(Library& library, const char* mimeType) {
   const Configuration& configuration = library.configuration;
   if (configuration.Load) {
     library.registration.LoadRegistration(true);
-    return LoadModuleByPath(*configuration.Load, mimeType);
+    return LoadModuleByPath(library, *configuration.Load, mimeType);
   }
   if (configuration.Dir) {
     if (!library.registration.LoadRegistration(true)) {
-      LogLine("Can't read QUORVEX.REG!");
+      library.LogLine("Can't read QUORVEX.REG!");
       ShowError("Can't read QUORVEX.REG!");
       return {};
     }
     const PluginRecord* record = library.registration.FindPluginForMIMEType(mimeType);
     if (record == nullptr) {
-      LogLine("Can't find plug-in for MIME type " + Traced{mimeType});
+      library.LogLine("Can't find plug-in for MIME type " + Traced{mimeType});
       ShowError(std::string("Can't find plug-in for MIME type ") + (mimeType ? mimeType : ""));
       return {};
     }
-    return LoadModuleByPath(record->ModulePath().value_or(""), mimeType);
+    return LoadModuleByPath(library, record->ModulePath().value_or(""), mimeType);
   }
-  if (configuration.LoadSameName) return LoadSameNameTwin(mimeType);
+  if (configuration.LoadSameName) return LoadSameNameTwin(library, mimeType);
   return {};
 }
 
-FoundModule LoadModuleByPath(const std::string& path, const char* mimeType) {
-  Library& library = TheLibrary();
+FoundModule LoadModuleByPath(Library& library, const std::string& path, const char* mimeType) {
   if (library.registration.Settings().UsePlugins == 0) return {};
-  if (library.registration.Settings().Ask != 0 && !UserAllowsLoading(mimeType)) return {};
+  if (library.registration.Settings().Ask != 0 && !UserAllowsLoading(library, mimeType)) return {};
   if (LoadedModule* loaded = library.modules.FindByName(path)) {
     // A module that faulted is never entered again; it goes with its last instance.
     if (loaded->Faulted) return {};
@@ -114,7 +106,7 @@ FoundModule LoadModuleByPath(const std::string& path, const char* mimeType) {
   APIRET rc = DosLoadModule(failedName, sizeof failedName, path.c_str(), &handle);
   if (rc != NO_ERROR) {
     std::string text = "Can't load " + path + "! Error: " + std::to_string(rc);
-    LogLine(text);
+    library.LogLine(text);
     ShowError(text);
     return {};
   }
@@ -124,16 +116,15 @@ FoundModule LoadModuleByPath(const std::string& path, const char* mimeType) {
   module->Handle = handle;
   LoadedModule* result = module.get();
   library.modules.Modules().push_back(std::move(module));
-  LogLine(path + " loaded");
+  library.LogLine(path + " loaded");
   return {result, true};
 }
 
-bool InitialiseModule(LoadedModule& module) {
-  Library& library = TheLibrary();
+bool InitialiseModule(Library& library, LoadedModule& module) {
   const std::string name = module.Name.value_or("");
   auto getEntryPoints = LookUp<NP_GetEntryPointsProc>(module.Handle, "NP_GetEntryPoints");
   if (getEntryPoints == nullptr) {
-    ReportMissingEntry(module, "NP_GetEntryPoints");
+    ReportMissingEntry(library, module, "NP_GetEntryPoints");
     return false;
   }
   // The 32-bit table's size; the native table has the same fields in the same order.
@@ -141,36 +132,39 @@ bool InitialiseModule(LoadedModule& module) {
   table.size = sizeof table;
   table.version = NP_VERSION_MINOR;
   NPError error = NPERR_NO_ERROR;
-  if (!CallIntoModule(module, {"NP_GetEntryPoints"}, [&] { error = getEntryPoints(&table); }))
+  if (!CallIntoModule(library, module, {"NP_GetEntryPoints"},
+                      [&] { error = getEntryPoints(&table); }))
     return false;
   if (error != NPERR_NO_ERROR) {
-    LogLine("NP_GetEntryPoints in " + name + " failed! Error: " + Hex(uint32_t(int32_t(error))));
+    library.LogLine("NP_GetEntryPoints in " + name +
+                    " failed! Error: " + Hex(uint32_t(int32_t(error))));
     return false;
   }
   module.Entries = table;
   module.Entries.javaClass = nullptr;
   auto initialize = LookUp<NP_InitializeProc>(module.Handle, "NP_Initialize");
   if (initialize == nullptr) {
-    ReportMissingEntry(module, "NP_Initialize");
+    ReportMissingEntry(library, module, "NP_Initialize");
     return false;
   }
   NPNetscapeFuncs* forwardingTable = &library.forwardingTable;
-  if (!CallIntoModule(module, {"NP_Initialize"}, [&] { error = initialize(forwardingTable); }))
+  if (!CallIntoModule(library, module, {"NP_Initialize"},
+                      [&] { error = initialize(forwardingTable); }))
     return false;
   if (error != NPERR_NO_ERROR) {
-    LogLine("NP_Initialize in " + name + " failed! Error: " + Hex(uint32_t(int32_t(error))));
+    library.LogLine("NP_Initialize in " + name +
+                    " failed! Error: " + Hex(uint32_t(int32_t(error))));
     return false;
   }
   module.Initialised = true;
   return true;
 }
 
-void ReleaseModule(LoadedModule& module, bool forced) {
-  Library& library = TheLibrary();
+void ReleaseModule(Library& library, LoadedModule& module, bool forced) {
   const std::string name = module.Name.value_or("");
   // A module whose start failed or that faulted must not serve a later instance.
   if (!forced && library.configuration.DllCache && module.Initialised && !module.Faulted) {
-    LogLine(name + " cached");
+    library.LogLine(name + " cached");
     return;
   }
   if (module.Pins > 0) {
@@ -181,25 +175,24 @@ void ReleaseModule(LoadedModule& module, bool forced) {
   if (module.Faulted) {
     // Never entered again, not even for its NP_Shutdown.
   } else if (auto shutdown = LookUp<NP_ShutdownProc>(module.Handle, "NP_Shutdown")) {
-    CallIntoModule(module, {"NP_Shutdown"}, [&] { shutdown(); });
+    CallIntoModule(library, module, {"NP_Shutdown"}, [&] { shutdown(); });
   } else {
-    ReportMissingEntry(module, "NP_Shutdown");
+    ReportMissingEntry(library, module, "NP_Shutdown");
   }
   APIRET rc = DosFreeModule(module.Handle);
   module.Handle = NULLHANDLE;
-  LogLine(rc == NO_ERROR ? name + " unloaded"
-                         : "Can't unload " + name + " Error: " + std::to_string(rc));
+  library.LogLine(rc == NO_ERROR ? name + " unloaded"
+                                 : "Can't unload " + name + " Error: " + std::to_string(rc));
   if (!forced) library.modules.Remove(module);
 }
 
-void ReleaseIfIdle(LoadedModule& module) {
-  if (module.Instances.empty()) ReleaseModule(module, false);
+void ReleaseIfIdle(Library& library, LoadedModule& module) {
+  if (module.Instances.empty()) ReleaseModule(library, module, false);
 }
 
-void ReleaseAllModules() {
-  Library& library = TheLibrary();
+void ReleaseAllModules(Library& library) {
   for (const auto& module : library.modules.Modules()) {
-    if (!module->IsSettings()) ReleaseModule(*module, true);
+    if (!module->IsSettings()) ReleaseModule(library, *module, true);
   }
   // A module whose code is on the stack keeps its record until its outermost call returns.
   std::erase_if(library.modules.Modules(), [](const auto& module) { return module->Pins == 0; });

@@ -20,9 +20,8 @@ std::string JoinContributions(const char* defaultText, const PluginList& plugins
 
 }  // namespace
 
-NPError NP_GetPluginData(NPPluginData* data) {
-  return GuardedExport<NPError>(NPERR_GENERIC_ERROR, [&] {
-    Library& library = TheLibrary();
+NPError NP_GetPluginData(Library& library, NPPluginData* data) noexcept {
+  return GuardedExport(library, NPError(NPERR_GENERIC_ERROR), [&]() -> NPError {
     PluginDataStrings& strings = library.pluginData;
     strings = PluginDataStrings{};
     ReadConfiguration(library.configuration, std::nullopt, std::nullopt);

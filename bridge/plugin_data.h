@@ -6,6 +6,8 @@
 
 namespace quorvex {
 
-NPError NP_GetPluginData(NPPluginData* data);
+struct Library;
+
+NPError NP_GetPluginData(Library& library, NPPluginData* data) noexcept;
 
 }  // namespace quorvex

@@ -7,10 +7,9 @@
 
 namespace quorvex {
 
-void ReportRuntimeError(std::string_view what) noexcept {
+void ReportRuntimeError(Library& library, std::string_view what) noexcept {
   try {
     std::string text = "Run-time error: " + std::string(what);
-    Library& library = TheLibrary();
     if (library.configuration.UseLogFile && library.log.IsOpen()) library.log.WriteLine(text);
     WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), "Quorvex", 0,
                   MB_OK | MB_CRITICAL | MB_MOVEABLE);

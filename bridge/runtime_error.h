@@ -1,5 +1,5 @@
 // Internal failures (out of memory and the like) never reach the browser: they are written to
-// the log and shown in a box, and the call returns its failure value.
+// the library's log and shown in a box, and the call returns its failure value.
 #pragma once
 
 #include <exception>
@@ -8,46 +8,47 @@
 
 namespace quorvex {
 
-void ReportRuntimeError(std::string_view what) noexcept;
+struct Library;
+
+void ReportRuntimeError(Library& library, std::string_view what) noexcept;
 
 template <typename Result, typename Body>
-Result GuardedExport(Result failure, Body&& body) noexcept {
+Result GuardedExport(Library& library, Result failure, Body&& body) noexcept {
   try {
     return body();
   } catch (const std::exception& error) {
-    ReportRuntimeError(error.what());
+    ReportRuntimeError(library, error.what());
   } catch (...) {
-    ReportRuntimeError("unknown exception");
+    ReportRuntimeError(library, "unknown exception");
   }
   return failure;
 }
 
 // For calls without a result.
 template <typename Body>
-void GuardedExport(Body&& body) noexcept {
+void GuardedExport(Library& library, Body&& body) noexcept {
   try {
     body();
   } catch (const std::exception& error) {
-    ReportRuntimeError(error.what());
+    ReportRuntimeError(library, error.what());
   } catch (...) {
-    ReportRuntimeError("unknown exception");
+    ReportRuntimeError(library, "unknown exception");
   }
 }
 
-// ExceptionBorder<Function, failure>::Call is Function with nothing thrown out of it: the entry
-// to hand to the browser or a plug-in.
-template <auto Function, auto Failure = 0>
-struct ExceptionBorder;
+// Where the C entries find the library: the module's wiring, which owns it.
+using LibraryReach = Library& (*)();
 
-template <typename Result, typename... Arguments, Result (*Function)(Arguments...), auto Failure>
-struct ExceptionBorder<Function, Failure> {
-  static Result Call(Arguments... arguments) noexcept {
-    if constexpr (std::is_void_v<Result>) {
-      GuardedExport([&] { Function(arguments...); });
-    } else {
-      return GuardedExport(Result(Failure), [&] { return Function(arguments...); });
-    }
-  }
+// LibraryEntry<Reach, Function>::Call is the C entry the browser or a plug-in holds for
+// Function(Library&, ...), which lets no C++ exception out: it finds the library through Reach
+// and hands the call on as a jump, so that the call runs no deeper than Function itself.
+template <LibraryReach Reach, auto Function>
+struct LibraryEntry;
+
+template <LibraryReach Reach, typename Result, typename... Arguments,
+          Result (*Function)(Library&, Arguments...) noexcept>
+struct LibraryEntry<Reach, Function> {
+  static Result Call(Arguments... arguments) noexcept { return Function(Reach(), arguments...); }
 };
 
 }  // namespace quorvex

@@ -1,6 +1,5 @@
 // The object behind a settings instance as the bridge drives it: the library's own window inside
-// the page. The windowing layer's applications implement it and are made by a factory
-// registered when the library is attached.
+// the page. The windowing layer's applications implement it; the module's wiring makes them.
 #pragma once
 
 #include "npapi/npapi.h"
@@ -23,9 +22,22 @@ class SettingsObject {
   virtual void URLNotify(const char* url, NPReason reason, void* notifyData) = 0;
 };
 
-// Makes the settings object of a new instance; may set *error.
-using SettingsFactory = SettingsObject* (*)(int16_t* error, NPMIMEType type, NPP instance,
-                                            uint16_t mode, int16_t argc, char* argn[], char* argv[],
-                                            NPSavedData* saved);
+// Whoever holds settings objects besides their instances: the bridge's records of settings
+// instances.
+class SettingsObjectOwner {
+ public:
+  virtual ~SettingsObjectOwner() = default;
+  // Lets go of object without freeing it (the application closes itself), so that the instance's
+  // later calls do nothing; true when it held it.
+  virtual bool Disown(const SettingsObject* object) = 0;
+};
+
+class SettingsFactory {
+ public:
+  virtual ~SettingsFactory() = default;
+  // The settings object of a new instance, or null; may set *error.
+  virtual SettingsObject* Create(int16_t* error, NPMIMEType type, NPP instance, uint16_t mode,
+                                 int16_t argc, char* argn[], char* argv[], NPSavedData* saved) = 0;
+};
 
 }  // namespace quorvex

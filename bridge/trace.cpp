@@ -46,17 +46,15 @@ std::string ContinuationIndent(uint32_t number) {
   return std::string(DecimalDigits(number) + 2, ' ');
 }
 
-Trace::Trace(Configuration& configuration, LogFile& log, InstanceIdLookup lookup)
-    : configuration_(configuration), log_(log), lookup_(std::move(lookup)) {}
+Trace::Trace(Configuration& configuration, LogFile& log)
+    : configuration_(configuration), log_(log) {}
 
 void Trace::ShowCall(std::string_view title, std::string_view text) const {
   if (configuration_.ShowCalls) ShowMessage(title, text);
 }
 
-void Trace::WriteInstancePrefix(NPP instance) {
-  if (!configuration_.ShowPluginId) return;
-  uint32_t id = GetInstanceId(instance);
-  if (id != 0) log_.Write(std::to_string(id) + ") ");
+void Trace::WriteInstancePrefix(uint32_t number) {
+  if (configuration_.ShowPluginId && number != 0) log_.Write(std::to_string(number) + ") ");
 }
 
 void Trace::WriteResultNumber(uint64_t value, uint32_t number) {

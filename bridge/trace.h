@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "configuration.h"
 #include "log_file.h"
@@ -16,9 +16,6 @@ namespace quorvex {
 // Titles of the call boxes.
 inline constexpr std::string_view kBrowserCallTitle = "Quorvex: Netscape call";
 inline constexpr std::string_view kPluginCallTitle = "Quorvex: Plug-in call";
-
-// The number of a registered instance; 0 for an instance that is not registered.
-using InstanceIdLookup = std::function<uint32_t(NPP)>;
 
 // The number forms of trace lines.
 std::string Decimal(int32_t value);
@@ -40,7 +37,7 @@ std::string ContinuationIndent(uint32_t number);
 
 class Trace {
  public:
-  Trace(Configuration& configuration, LogFile& log, InstanceIdLookup lookup);
+  Trace(Configuration& configuration, LogFile& log);
 
   // The switches, read on every call so that a configuration read later takes effect.
   bool Logging() const { return configuration_.UseLogFile; }
@@ -50,10 +47,9 @@ class Trace {
   // SHOWCALLS: a box naming the call, before it is forwarded.
   void ShowCall(std::string_view title, std::string_view text) const;
 
-  uint32_t GetInstanceId(NPP instance) const { return lookup_ ? lookup_(instance) : 0; }
-
-  // Writers; each writes only when USELOGFILE is on.
-  void WriteInstancePrefix(NPP instance);
+  // Writers; each writes only when USELOGFILE is on. number is the instance's number, 0 for a
+  // call without a registered instance.
+  void WriteInstancePrefix(uint32_t number);
   void Write(std::string_view text) { log_.Write(text); }
   void EndLine() { log_.EndLine(); }
   void WriteContinuationIndent(uint32_t number) { log_.Write(ContinuationIndent(number)); }
@@ -63,7 +59,46 @@ class Trace {
  private:
   Configuration& configuration_;
   LogFile& log_;
-  InstanceIdLookup lookup_;
 };
+
+// A forwarded call once announced: its result line stands under the call's name.
+class AnnouncedCall {
+ public:
+  AnnouncedCall(Trace& trace, uint32_t number) : trace_(trace), number_(number) {}
+
+  // Writes the result line when SHOWRESULTS wants it; the result passes through.
+  template <typename Result>
+  Result TraceResult(Result result) const {
+    if (!trace_.ResultsWanted()) return result;
+    if constexpr (std::is_pointer_v<Result>) {
+      trace_.WriteResultNumber(uint64_t(reinterpret_cast<uintptr_t>(result)), number_);
+    } else {
+      trace_.WriteResultNumber(uint32_t(int32_t(result)), number_);
+    }
+    return result;
+  }
+  const char* TraceResultText(const char* text) const {
+    if (trace_.ResultsWanted()) trace_.WriteResultText(text, number_);
+    return text;
+  }
+
+ private:
+  Trace& trace_;
+  uint32_t number_;
+};
+
+// The first steps of every forwarded call, in either direction: the call box, then the call line
+// behind the instance's prefix, detailed() with DETAILEDLOG and the bare name without it.
+template <typename DetailedLine>
+AnnouncedCall Announce(Trace& trace, std::string_view title, uint32_t number, const char* name,
+                       DetailedLine&& detailed) {
+  trace.ShowCall(title, name);
+  if (trace.Logging()) {
+    trace.WriteInstancePrefix(number);
+    trace.Write(trace.Detailed() ? detailed() : std::string(name));
+    trace.EndLine();
+  }
+  return AnnouncedCall(trace, number);
+}
 
 }  // namespace quorvex

@@ -1,6 +1,5 @@
 #include "logo_window.h"
 
-#include "library.h"
 #include "os2/pmgpi.h"
 #include "plugin_application.h"
 #include "resources/settings_dialog_ids.h"
@@ -35,10 +34,12 @@ HWND SettingsDialogOf(HWND owner) {
 
 }  // namespace
 
-LogoWindow::LogoWindow(PluginApplication& application, NPP instance, HWND window, LONG x, LONG y,
-                       LONG width, LONG height, bool animate, std::optional<std::string> font)
+LogoWindow::LogoWindow(PluginApplication& application, const SettingsContext& context, NPP instance,
+                       HWND window, LONG x, LONG y, LONG width, LONG height, bool animate,
+                       std::optional<std::string> font)
     : PluginWindow(instance, window, x, y, width, height),
       application_(application),
+      context_(context),
       animate_(animate),
       font_(std::move(font)) {
   HPS hps = WinGetPS(window);
@@ -169,10 +170,7 @@ void LogoWindow::OpenSettings(int page) {
   struct Closed {
     ~Closed() { settingsOpenedBy = NULLHANDLE; }
   } closed;
-  Library& library = TheLibrary();
-  SettingsContext context{library.registration, library.configuration, library.log,
-                          library.modulePath};
-  OpenSettingsDialog(application_, *this, page, font_, context);
+  OpenSettingsDialog(application_, *this, page, font_, context_);
 }
 
 }  // namespace quorvex

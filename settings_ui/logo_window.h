@@ -10,6 +10,7 @@
 #include "button.h"
 #include "plugin_window.h"
 #include "popup_menu.h"
+#include "settings_context.h"
 
 namespace quorvex {
 
@@ -22,8 +23,10 @@ class LogoWindow : public PluginWindow {
   static constexpr ULONG kTimerId = 100;
   static constexpr ULONG kFramePeriod = 200;
 
-  LogoWindow(PluginApplication& application, NPP instance, HWND window, LONG x, LONG y, LONG width,
-             LONG height, bool animate, std::optional<std::string> font);
+  // context: the library the settings dialog works on; it outlives the window.
+  LogoWindow(PluginApplication& application, const SettingsContext& context, NPP instance,
+             HWND window, LONG x, LONG y, LONG width, LONG height, bool animate,
+             std::optional<std::string> font);
   // Stops the animation and deletes the bitmaps.
   ~LogoWindow() override;
 
@@ -48,6 +51,7 @@ class LogoWindow : public PluginWindow {
   void OpenSettings(int page);
 
   PluginApplication& application_;
+  const SettingsContext& context_;
   bool animate_;
   std::optional<std::string> font_;
   std::array<HBITMAP, 8> frames_{};

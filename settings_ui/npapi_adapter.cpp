@@ -5,7 +5,7 @@ namespace {
 
 constexpr uint16_t kTableVersion = 9;
 
-SettingsFactory factoryHook = nullptr;
+SettingsFactory* factoryHook = nullptr;
 
 SettingsObject* ApplicationOf(NPP instance) {
   return instance != nullptr ? static_cast<SettingsObject*>(instance->pdata) : nullptr;
@@ -16,7 +16,8 @@ NPError New(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, char* ar
   if (instance == nullptr) return NPERR_INVALID_INSTANCE_ERROR;
   if (factoryHook == nullptr) return NPERR_MODULE_LOAD_FAILED_ERROR;
   int16_t error = NPERR_NO_ERROR;
-  SettingsObject* application = factoryHook(&error, type, instance, mode, argc, argn, argv, saved);
+  SettingsObject* application =
+      factoryHook->Create(&error, type, instance, mode, argc, argn, argv, saved);
   if (application == nullptr || error != NPERR_NO_ERROR) {
     delete application;
     return error != NPERR_NO_ERROR ? error : NPError(NPERR_MODULE_LOAD_FAILED_ERROR);
@@ -82,7 +83,7 @@ void URLNotify(NPP instance, const char* url, NPReason reason, void* notifyData)
 
 }  // namespace
 
-void SetApplicationFactory(SettingsFactory factory) {
+void SetApplicationFactory(SettingsFactory* factory) {
   factoryHook = factory;
 }
 

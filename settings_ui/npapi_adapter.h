@@ -1,6 +1,6 @@
 // The layer's NPAPI adapter: NPP entries that keep a PluginApplication as the instance's
-// private data, made through a factory hook, and the three exports (ordinals 5, 6 and 7) that
-// hand them out. The library's own entry points do not use them.
+// private data, made by a factory the module sets, and the three exports (ordinals 5, 6 and 7)
+// that hand them out. The library's own entry points do not use them.
 #pragma once
 
 #include "npapi/npapi.h"
@@ -8,8 +8,9 @@
 
 namespace quorvex {
 
-// The hook NPP_New makes applications with; set by the module's initialisation.
-void SetApplicationFactory(SettingsFactory factory);
+// The factory NPP_New makes applications with; set by the module's initialisation, null for
+// none.
+void SetApplicationFactory(SettingsFactory* factory);
 
 // Fills the table (at least the size of NPPluginFuncs, else error 3) with version 9.
 NPError AdapterGetEntryPoints(NPPluginFuncs* functions);

@@ -71,6 +71,9 @@ class PluginApplication : public SettingsObject {
   LONG LoadString(ULONG id, char* buffer, LONG size) const;
   // Reports a layer error; true when the user chose to continue.
   virtual bool Error(ULONG code);
+  // Closing from outside: whoever holds the application besides its instance's private data lets
+  // go of it. Nobody does unless a subclass says so.
+  virtual void LeaveOwner() {}
 
   NPError Destroy(NPSavedData** save) override;
   NPError SetWindow(NPWindow* window) override;

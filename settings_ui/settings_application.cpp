@@ -9,18 +9,25 @@
 
 namespace quorvex {
 
-SettingsApplication::SettingsApplication(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc,
+SettingsApplication::SettingsApplication(const SettingsContext& context, SettingsObjectOwner* owner,
+                                         NPMIMEType type, NPP instance, uint16_t mode, int16_t argc,
                                          char* argn[], char* argv[])
-    : PluginApplication("Quorvex", OwnModuleHandle(), type, instance, mode, argc, argn, argv) {}
+    : PluginApplication("Quorvex", OwnModuleHandle(), type, instance, mode, argc, argn, argv),
+      context_(context),
+      owner_(owner) {}
 
 void SettingsApplication::InitMainWindow() {
   options_ = ReadDisplayOptions(ArgumentCount(), ArgumentNames(), ArgumentValues());
   ApplyDefaultFont(options_);
   if (!options_.OutsideAbout) CloseOtherWindowOfPage();
   const NPWindow& window = InstanceWindow();
-  SetMainWindow(std::make_unique<LogoWindow>(*this, Instance(), window.window, window.x, window.y,
-                                             LONG(window.width), LONG(window.height),
+  SetMainWindow(std::make_unique<LogoWindow>(*this, context_, Instance(), window.window, window.x,
+                                             window.y, LONG(window.width), LONG(window.height),
                                              options_.Animate, options_.Font));
+}
+
+void SettingsApplication::LeaveOwner() {
+  if (owner_ != nullptr) owner_->Disown(this);
 }
 
 // The first other application without a main window, or whose window shares this instance's
@@ -35,12 +42,13 @@ void SettingsApplication::CloseOtherWindowOfPage() {
   if (other != nullptr) CloseApplication(other);
 }
 
-SettingsObject* CreateSettingsApplication(int16_t* error, NPMIMEType type, NPP instance,
-                                          uint16_t mode, int16_t argc, char* argn[], char* argv[],
-                                          NPSavedData*) {
+SettingsObject* CreateSettingsApplication(const SettingsContext& context,
+                                          SettingsObjectOwner* owner, int16_t* error,
+                                          NPMIMEType type, NPP instance, uint16_t mode,
+                                          int16_t argc, char* argn[], char* argv[]) {
   SettingsObject* application = nullptr;
   try {
-    application = new SettingsApplication(type, instance, mode, argc, argn, argv);
+    application = new SettingsApplication(context, owner, type, instance, mode, argc, argn, argv);
   } catch (const std::bad_alloc&) {
     application = nullptr;
   }

@@ -1,7 +1,8 @@
 // What forwarding costs: NPP_Write through the plug-in library, guarded, into a plug-in that does
 // nothing with the bytes (WPNULL, so that no payload work hides the cost) against calling it
 // directly, with 1, 100 and 1,000 live instances and tracing off; the fault guard on its own; and
-// with full tracing on against writing the same lines with one write(2) each.
+// with full tracing on (1 and 1,000 instances) against writing the same lines with one write(2)
+// each.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -144,12 +145,13 @@ void GuardOnly(benchmark::State& state) {
 }
 BENCHMARK(GuardOnly);
 
+// With 1,000 instances every look-up of the last instance walks past all the others.
 void TracedWrite(benchmark::State& state) {
   LibraryDirectory directory("USELOGFILE=ON\r\nDETAILEDLOG=ON\r\nSHOWRESULTS=ON\r\n");
-  Session session(directory.Library(), 1);
+  Session session(directory.Library(), int(state.range(0)));
   RunWrites(state, session);
 }
-BENCHMARK(TracedWrite);
+BENCHMARK(TracedWrite)->Arg(1)->Arg(1000);
 
 // The floor of a traced call: its two lines, each written with one write(2).
 void WriteTraceLines(benchmark::State& state) {

@@ -75,20 +75,23 @@ class TraceTest : public ::testing::Test {
     return text.substr(start, text.size() - start - std::string("Win32 plug-in closed\r\n").size());
   }
 
+  // The number of a registered instance, 0 for one that is not.
+  uint32_t Number(NPP instance) const {
+    auto found = numbers.find(instance);
+    return found == numbers.end() ? 0u : found->second;
+  }
+
   NPP_t first{}, seventh{}, twelfth{}, unknown{};
   std::map<NPP, uint32_t> numbers{{&first, 1}, {&seventh, 7}, {&twelfth, 12}};
   TempDir directory;
   Configuration configuration;
   LogFile log{configuration, directory.File("QUORVEX.DLL")};
-  Trace trace{configuration, log, [this](NPP instance) {
-                auto found = numbers.find(instance);
-                return found == numbers.end() ? 0u : found->second;
-              }};
+  Trace trace{configuration, log};
 };
 
 TEST_F(TraceTest, ResultLinesStandUnderTheCallName) {
-  trace.WriteResultNumber(0, trace.GetInstanceId(&seventh));
-  trace.WriteResultNumber(255, trace.GetInstanceId(&twelfth));
+  trace.WriteResultNumber(0, Number(&seventh));
+  trace.WriteResultNumber(255, Number(&twelfth));
   trace.WriteResultNumber(0x3C40, 0);
   trace.WriteResultNumber(4294967295u, 1000000000);
   trace.WriteResultText("Mozilla/4.61", 4294967295u);
@@ -106,10 +109,10 @@ TEST_F(TraceTest, PrefixOnlyForRegisteredInstancesAndWithShowPluginId) {
   for (bool showId : {true, false}) {
     configuration.ShowPluginId = showId;
     for (NPP instance : {&first, &twelfth, &unknown}) {
-      trace.WriteInstancePrefix(instance);
+      trace.WriteInstancePrefix(Number(instance));
       trace.Write("NPP_HandleEvent");
       trace.EndLine();
-      trace.WriteResultNumber(0, trace.GetInstanceId(instance));
+      trace.WriteResultNumber(0, Number(instance));
     }
   }
   EXPECT_EQ(Lines(),
@@ -123,22 +126,22 @@ TEST_F(TraceTest, PrefixOnlyForRegisteredInstancesAndWithShowPluginId) {
 }
 
 TEST_F(TraceTest, ExampleTraceOfAPluginThatAllocatesWhileStarting) {
-  trace.WriteInstancePrefix(&first);
+  trace.WriteInstancePrefix(Number(&first));
   trace.Write("NPP_New: PlugInType=application/x-example Mode=0x1 ArgC=2");
   trace.EndLine();
   for (auto [name, value] : {std::pair{"SRC", "demo.ex"}, std::pair{"WIDTH", "200"}}) {
-    trace.WriteContinuationIndent(trace.GetInstanceId(&first));
+    trace.WriteContinuationIndent(Number(&first));
     trace.Write(std::string("ArgN=") + name + " ArgV=" + value);
     trace.EndLine();
   }
   trace.Write("NPN_MemAlloc: Size=" + Hex(0x100u));
   trace.EndLine();
   trace.WriteResultNumber(0x3C40, 0);
-  trace.WriteResultNumber(0, trace.GetInstanceId(&first));
-  trace.WriteInstancePrefix(&first);
+  trace.WriteResultNumber(0, Number(&first));
+  trace.WriteInstancePrefix(Number(&first));
   trace.Write("NPP_SetWindow:  X=0 Y=0 W=200 H=120 Window=" + Hex(0x2A4u));
   trace.EndLine();
-  trace.WriteResultNumber(0, trace.GetInstanceId(&first));
+  trace.WriteResultNumber(0, Number(&first));
   EXPECT_EQ(Lines(),
             "1) NPP_New: PlugInType=application/x-example Mode=0x1 ArgC=2\r\n"
             "   ArgN=SRC ArgV=demo.ex\r\n"
@@ -148,6 +151,61 @@ TEST_F(TraceTest, ExampleTraceOfAPluginThatAllocatesWhileStarting) {
             "   Result: 0x0\r\n"
             "1) NPP_SetWindow:  X=0 Y=0 W=200 H=120 Window=0x2A4\r\n"
             "   Result: 0x0\r\n");
+}
+
+// One forwarded call in either direction: the box, the call line behind the number's prefix,
+// and the result line under the call's name.
+TEST_F(TraceTest, AnnouncedCallsAndTheirResults) {
+  struct Case {
+    const char* name;
+    bool detailed;
+    bool showId;
+    bool showResults;
+    uint32_t number;
+    const char* lines;
+  } cases[] = {
+      {"detailed, numbered", true, true, true, 12,
+       "12) NPP_Write: Len=0x400\r\n    Result: 0xFFFFFFFF\r\n"},
+      {"bare name, no prefix without SHOWPLUGINID", false, false, true, 7,
+       "NPP_Write\r\n   Result: 0xFFFFFFFF\r\n"},
+      {"no result line without SHOWRESULTS", true, true, false, 7, "7) NPP_Write: Len=0x400\r\n"},
+      {"no instance", true, true, true, 0, "NPP_Write: Len=0x400\r\nResult: 0xFFFFFFFF\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    configuration.DetailedLog = c.detailed;
+    configuration.ShowPluginId = c.showId;
+    configuration.ShowResults = c.showResults;
+    AnnouncedCall call = Announce(trace, kBrowserCallTitle, c.number, "NPP_Write",
+                                  [] { return std::string("NPP_Write: Len=0x400"); });
+    EXPECT_EQ(call.TraceResult(int32_t(-1)), -1);
+    EXPECT_EQ(Lines(), c.lines);
+    log.OpenLog();
+  }
+}
+
+TEST_F(TraceTest, AnnouncedCallsBoxAndResultsOfEveryKind) {
+  configuration.ShowCalls = true;
+  configuration.ShowResults = true;
+  testing::internal::CaptureStderr();
+  AnnouncedCall call = Announce(trace, kPluginCallTitle, 1, "NPN_MemAlloc",
+                                [] { return std::string("NPN_MemAlloc: Size=0x10"); });
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(Os2MessageBoxJournal().size(), 1u);
+  EXPECT_EQ(Os2MessageBoxJournal()[0].caption, "Quorvex: Plug-in call");
+  EXPECT_EQ(Os2MessageBoxJournal()[0].text, "NPN_MemAlloc");
+  // An address keeps its full width; a 16-bit result is widened with its sign.
+  void* block = reinterpret_cast<void*>(uintptr_t(0x7FFD2C0A3B10));
+  EXPECT_EQ(call.TraceResult(block), block);
+  EXPECT_EQ(call.TraceResult(int16_t(-2)), -2);
+  EXPECT_STREQ(call.TraceResultText("Mozilla/4.61"), "Mozilla/4.61");
+  EXPECT_EQ(call.TraceResultText(nullptr), nullptr);
+  EXPECT_EQ(Lines(),
+            "1) NPN_MemAlloc: Size=0x10\r\n"
+            "   Result: 0x7FFD2C0A3B10\r\n"
+            "   Result: 0xFFFFFFFE\r\n"
+            "   Result: Mozilla/4.61\r\n"
+            "   Result: \r\n");
 }
 
 TEST_F(TraceTest, SwitchesGovernBoxesAndLines) {

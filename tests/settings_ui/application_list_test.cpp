@@ -17,7 +17,6 @@ TEST(ClassLayer, LiveApplicationsListAndClosing) {
     ProbeApplication second(&two);
     EXPECT_TRUE(ApplicationsExist());
     EXPECT_EQ(FindApplication([&](PluginApplication& a) { return &a != &second; }), first);
-    SetApplicationReleaser(nullptr);
     CloseApplication(first);  // owned through its instance's private data
     EXPECT_EQ(one.pdata, nullptr);
     EXPECT_EQ(FindApplication([&](PluginApplication& a) { return &a != &second; }), nullptr);

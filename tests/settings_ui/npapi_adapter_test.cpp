@@ -2,11 +2,35 @@
 // settings application.
 #include <gtest/gtest.h>
 
+#include "library_context.h"
 #include "npapi_adapter.h"
 #include "settings_application.h"
 
 namespace quorvex {
 namespace {
+
+// Factories for the adapter: one that fails, one that makes settings applications on a library of
+// the test's own.
+class FailingFactory : public SettingsFactory {
+ public:
+  SettingsObject* Create(int16_t* error, NPMIMEType, NPP, uint16_t, int16_t, char**, char**,
+                         NPSavedData*) override {
+    *error = NPERR_OUT_OF_MEMORY_ERROR;
+    return nullptr;
+  }
+};
+
+class ApplicationFactory : public SettingsFactory {
+ public:
+  SettingsObject* Create(int16_t* error, NPMIMEType type, NPP instance, uint16_t mode, int16_t argc,
+                         char* argn[], char* argv[], NPSavedData*) override {
+    return CreateSettingsApplication(library_.Context(), nullptr, error, type, instance, mode, argc,
+                                     argn, argv);
+  }
+
+ private:
+  settings_ui_test::LibraryContext library_;
+};
 
 TEST(ClassLayer, AdapterWithoutFactoryAndFactoryResults) {
   NPPluginFuncs functions{};
@@ -16,14 +40,12 @@ TEST(ClassLayer, AdapterWithoutFactoryAndFactoryResults) {
   SetApplicationFactory(nullptr);
   EXPECT_EQ(functions.newp(nullptr, &npp, NP_EMBED, 0, nullptr, nullptr, nullptr),
             NPERR_MODULE_LOAD_FAILED_ERROR);
-  SetApplicationFactory([](int16_t* error, NPMIMEType, NPP, uint16_t, int16_t, char**, char**,
-                           NPSavedData*) -> SettingsObject* {
-    *error = NPERR_OUT_OF_MEMORY_ERROR;
-    return nullptr;
-  });
+  FailingFactory failing;
+  SetApplicationFactory(&failing);
   EXPECT_EQ(functions.newp(nullptr, &npp, NP_EMBED, 0, nullptr, nullptr, nullptr),
             NPERR_OUT_OF_MEMORY_ERROR);
-  SetApplicationFactory(CreateSettingsApplication);
+  ApplicationFactory making;
+  SetApplicationFactory(&making);
   EXPECT_EQ(functions.newp(nullptr, &npp, NP_EMBED, 0, nullptr, nullptr, nullptr), NPERR_NO_ERROR);
   auto* application = static_cast<SettingsApplication*>(static_cast<SettingsObject*>(npp.pdata));
   EXPECT_EQ(application->Name(), "Quorvex");

@@ -10,6 +10,7 @@
 #include "class_layer_probes.h"
 #include "dialog.h"
 #include "layer_error.h"
+#include "library_context.h"
 #include "os2/os2ext.h"
 #include "os2/pmext.h"
 #include "settings_application.h"
@@ -164,7 +165,9 @@ TEST_F(HelpTest, MissingLibraryIsError400AndHelpOffMeansNone) {
     }
   }
   NPP_t npp{};
-  SettingsApplication settings(nullptr, &npp, NP_EMBED, 0, nullptr, nullptr);
+  settings_ui_test::LibraryContext library;
+  SettingsApplication settings(library.Context(), nullptr, nullptr, &npp, NP_EMBED, 0, nullptr,
+                               nullptr);
   BrowserWindow browser;
   NPWindow real{browser.Handle(), 0, 0, 200, 40, {}};
   ASSERT_EQ(settings.SetWindow(&real), NPERR_NO_ERROR);

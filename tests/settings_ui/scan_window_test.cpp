@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "dialog_probe.h"
+#include "library_context.h"
 #include "os2/pmext.h"
 #include "own_module.h"
 #include "scan_window.h"
@@ -26,22 +27,7 @@ std::string Sample(const char* name) {
 }
 
 // A Quorvex directory with its log, and the settings that the scan reads.
-class ScanSetting {
- public:
-  ScanSetting() : log(configuration, ModulePath()), registration(configuration, ModulePath()) {
-    log.OpenLog();
-  }
-  ~ScanSetting() { log.CloseLog(); }
-
-  std::string ModulePath() const { return home.File("QUORVEX.DLL"); }
-  std::string Log() const { return home.Read("QUORVEX.LOG"); }
-  SettingsContext Context() { return {registration, configuration, log, ModulePath()}; }
-
-  testing_support::TempDir home;
-  Configuration configuration;
-  LogFile log;
-  RegistrationStore registration;
-};
+using ScanSetting = settings_ui_test::LibraryContext;
 
 struct Seen {
   std::string label, source, output;

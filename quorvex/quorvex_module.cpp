@@ -1,0 +1,57 @@
+#include "quorvex_module.h"
+
+#include <memory>
+
+#include "browser_calls.h"
+#include "forwarding.h"
+#include "layer_error.h"
+#include "npapi_adapter.h"
+#include "settings_application.h"
+
+namespace quorvex {
+namespace {
+
+// Made while the module loads, so that its destructor runs after the detach routine that
+// empties it, also when the process ends with the library still loaded.
+std::unique_ptr<QuorvexModule> theModule;
+
+// The windowing layer's fatal errors go to the library's log.
+void WriteLayerLogLine(const char* line) {
+  if (!theModule) return;
+  Library& library = theModule->GetLibrary();
+  if (library.configuration.UseLogFile && library.log.IsOpen()) library.log.WriteLine(line);
+}
+
+}  // namespace
+
+QuorvexModule::QuorvexModule(HMODULE ownModule)
+    : library_(ownModule, this,
+               EntryTables{PluginFunctions<TheLibrary>(), ForwardingFunctions<TheLibrary>()}) {}
+
+SettingsObject* QuorvexModule::Create(int16_t* error, NPMIMEType type, NPP instance, uint16_t mode,
+                                      int16_t argc, char* argn[], char* argv[], NPSavedData*) {
+  return CreateSettingsApplication(Context(), &library_.modules, error, type, instance, mode, argc,
+                                   argn, argv);
+}
+
+SettingsContext QuorvexModule::Context() {
+  return {library_.registration, library_.configuration, library_.log, library_.modulePath};
+}
+
+// Nothing is read from disk yet.
+void AttachModule(HMODULE ownModule) {
+  theModule = std::make_unique<QuorvexModule>(ownModule);
+  SetApplicationFactory(theModule.get());
+  SetLayerLogWriter(WriteLayerLogLine);
+}
+
+void DetachModule() {
+  SetApplicationFactory(nullptr);
+  theModule.reset();
+}
+
+Library& TheLibrary() {
+  return theModule->GetLibrary();
+}
+
+}  // namespace quorvex
