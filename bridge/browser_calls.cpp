@@ -1,18 +1,18 @@
 // The calls the browser makes on an instance, traced and passed on unchanged to the hosted
 // plug-in or to the settings object. Only NPP_SetWindow translates: OS/2 counts y upwards from
 // the parent's lower edge, Win32 downwards from its upper edge.
-#include "browser_calls.h"
+#include "bridge/browser_calls.h"
 
 #include <string>
 #include <type_traits>
 #include <utility>
 
-#include "library.h"
-#include "module_call.h"
-#include "os2/pmwin.h"
-#include "runtime_error.h"
-#include "trace.h"
-#include "trace_text.h"
+#include "bridge/library.h"
+#include "bridge/module_call.h"
+#include "bridge/runtime_error.h"
+#include "bridge/trace.h"
+#include "bridge/trace_text.h"
+#include "platform/os2/pmwin.h"
 
 namespace quorvex {
 namespace {

@@ -3,9 +3,9 @@
 // would unwind through the browser's code.
 #pragma once
 
-#include "instances.h"
+#include "bridge/instances.h"
+#include "bridge/runtime_error.h"
 #include "npapi/npapi.h"
-#include "runtime_error.h"
 
 namespace quorvex {
 

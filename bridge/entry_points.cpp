@@ -1,11 +1,11 @@
-#include "entry_points.h"
+#include "bridge/entry_points.h"
 
-#include "os2/os2ext.h"
+#include "platform/os2/os2ext.h"
 
-#include "forwarding.h"
-#include "library.h"
-#include "module_loader.h"
-#include "runtime_error.h"
+#include "bridge/forwarding.h"
+#include "bridge/library.h"
+#include "bridge/module_loader.h"
+#include "bridge/runtime_error.h"
 
 namespace quorvex {
 

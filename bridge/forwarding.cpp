@@ -1,14 +1,14 @@
 // The calls a hosted plug-in makes on the browser, traced and passed on to the browser's own
 // functions; where the browser offers none, the call answers by itself.
-#include "forwarding.h"
+#include "bridge/forwarding.h"
 
 #include <cstring>
 #include <string>
 
-#include "library.h"
-#include "runtime_error.h"
-#include "trace.h"
-#include "trace_text.h"
+#include "bridge/library.h"
+#include "bridge/runtime_error.h"
+#include "bridge/trace.h"
+#include "bridge/trace_text.h"
 
 namespace quorvex {
 namespace {

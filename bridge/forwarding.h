@@ -4,8 +4,8 @@
 // leaves any of them: it would unwind through the plug-in's code.
 #pragma once
 
+#include "bridge/runtime_error.h"
 #include "npapi/npapi.h"
-#include "runtime_error.h"
 
 namespace quorvex {
 

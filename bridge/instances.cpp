@@ -1,16 +1,16 @@
-#include "instances.h"
+#include "bridge/instances.h"
 
 #include <optional>
 #include <string>
 
-#include "library.h"
-#include "message.h"
-#include "module_call.h"
-#include "module_loader.h"
-#include "os2_path.h"
-#include "runtime_error.h"
-#include "trace.h"
-#include "trace_text.h"
+#include "bridge/library.h"
+#include "bridge/module_call.h"
+#include "bridge/module_loader.h"
+#include "bridge/runtime_error.h"
+#include "bridge/trace.h"
+#include "bridge/trace_text.h"
+#include "registry/message.h"
+#include "registry/os2_path.h"
 
 namespace quorvex {
 namespace {

@@ -1,6 +1,6 @@
-#include "library.h"
+#include "bridge/library.h"
 
-#include "os2/doscalls.h"
+#include "platform/os2/doscalls.h"
 
 namespace quorvex {
 namespace {

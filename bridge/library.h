@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "configuration.h"
-#include "log_file.h"
-#include "module_list.h"
+#include "bridge/module_list.h"
+#include "bridge/settings_instance.h"
+#include "bridge/trace.h"
 #include "npapi/npapi.h"
-#include "os2/os2def.h"
-#include "registration_store.h"
-#include "settings_instance.h"
-#include "trace.h"
+#include "platform/os2/os2def.h"
+#include "registry/configuration.h"
+#include "registry/log_file.h"
+#include "registry/registration_store.h"
 
 namespace quorvex {
 

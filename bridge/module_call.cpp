@@ -1,11 +1,11 @@
-#include "module_call.h"
+#include "bridge/module_call.h"
 
 #include <string>
 
-#include "library.h"
-#include "message.h"
-#include "module_loader.h"
-#include "runtime_error.h"
+#include "bridge/library.h"
+#include "bridge/module_loader.h"
+#include "bridge/runtime_error.h"
+#include "registry/message.h"
 
 namespace quorvex {
 

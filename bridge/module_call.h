@@ -5,9 +5,9 @@
 
 #include <exception>
 
-#include "module_list.h"
+#include "bridge/module_list.h"
 #include "npapi/npapi.h"
-#include "os2/os2ext.h"
+#include "platform/os2/os2ext.h"
 
 namespace quorvex {
 

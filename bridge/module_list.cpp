@@ -1,10 +1,10 @@
-#include "module_list.h"
+#include "bridge/module_list.h"
 
 #include <algorithm>
 
-#include "os2/doscalls.h"
-#include "os2/os2ext.h"
-#include "os2_path.h"
+#include "platform/os2/doscalls.h"
+#include "platform/os2/os2ext.h"
+#include "registry/os2_path.h"
 
 namespace quorvex {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "bridge/settings_instance.h"
 #include "npapi/npapi.h"
-#include "os2/os2def.h"
-#include "settings_instance.h"
+#include "platform/os2/os2def.h"
 
 namespace quorvex {
 

@@ -1,15 +1,15 @@
-#include "module_loader.h"
+#include "bridge/module_loader.h"
 
 #include <cctype>
 
-#include "library.h"
-#include "message.h"
-#include "module_call.h"
-#include "os2/doscalls.h"
-#include "os2/os2ext.h"
-#include "os2/pmwin.h"
-#include "trace.h"
-#include "trace_text.h"
+#include "bridge/library.h"
+#include "bridge/module_call.h"
+#include "bridge/trace.h"
+#include "bridge/trace_text.h"
+#include "platform/os2/doscalls.h"
+#include "platform/os2/os2ext.h"
+#include "platform/os2/pmwin.h"
+#include "registry/message.h"
 
 namespace quorvex {
 namespace {

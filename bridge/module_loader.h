@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "module_list.h"
+#include "bridge/module_list.h"
 
 namespace quorvex {
 

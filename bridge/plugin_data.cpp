@@ -1,7 +1,7 @@
-#include "plugin_data.h"
+#include "bridge/plugin_data.h"
 
-#include "library.h"
-#include "runtime_error.h"
+#include "bridge/library.h"
+#include "bridge/runtime_error.h"
 
 namespace quorvex {
 namespace {

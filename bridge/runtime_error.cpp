@@ -1,9 +1,9 @@
-#include "runtime_error.h"
+#include "bridge/runtime_error.h"
 
 #include <string>
 
-#include "library.h"
-#include "os2/pmwin.h"
+#include "bridge/library.h"
+#include "platform/os2/pmwin.h"
 
 namespace quorvex {
 

@@ -1,6 +1,6 @@
-#include "trace.h"
+#include "bridge/trace.h"
 
-#include "message.h"
+#include "registry/message.h"
 
 namespace quorvex {
 namespace {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <type_traits>
 
-#include "configuration.h"
-#include "log_file.h"
 #include "npapi/npapi.h"
+#include "registry/configuration.h"
+#include "registry/log_file.h"
 
 namespace quorvex {
 

@@ -1,4 +1,4 @@
-#include "trace_text.h"
+#include "bridge/trace_text.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "browser_functions.h"
+#include "browser/browser_functions.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "browser_instance.h"
-#include "stream_delivery.h"
+#include "browser/browser_instance.h"
+#include "browser/stream_delivery.h"
 
 namespace minibrowser {
 namespace {

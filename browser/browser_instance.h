@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "browser/plugin_host.h"
 #include "npapi/npapi.h"
-#include "plugin_host.h"
 
 namespace minibrowser {
 

@@ -1,9 +1,9 @@
-#include "dialog_snapshots.h"
+#include "browser/dialog_snapshots.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "os2/pmext.h"
+#include "platform/os2/pmext.h"
 
 namespace minibrowser {
 namespace {

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "os2/doscalls.h"
-#include "os2/os2ext.h"
-#include "page.h"
-#include "page_session.h"
-#include "plugin_host.h"
-#include "plugin_library.h"
-#include "script_runner.h"
-#include "snapshot.h"
+#include "browser/page.h"
+#include "browser/page_session.h"
+#include "browser/plugin_host.h"
+#include "browser/plugin_library.h"
+#include "browser/script_runner.h"
+#include "browser/snapshot.h"
+#include "platform/os2/doscalls.h"
+#include "platform/os2/os2ext.h"
 
 namespace minibrowser {
 namespace {

@@ -1,8 +1,8 @@
-#include "page.h"
+#include "browser/page.h"
 
 #include <cctype>
 
-#include "text_compare.h"
+#include "browser/text_compare.h"
 
 namespace minibrowser {
 namespace {

@@ -1,10 +1,10 @@
-#include "page_session.h"
+#include "browser/page_session.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "os2/pmwin.h"
-#include "stream_delivery.h"
+#include "browser/stream_delivery.h"
+#include "platform/os2/pmwin.h"
 
 namespace minibrowser {
 namespace {

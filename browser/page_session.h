@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "browser_instance.h"
-#include "page.h"
-#include "plugin_host.h"
+#include "browser/browser_instance.h"
+#include "browser/page.h"
+#include "browser/plugin_host.h"
 
 namespace minibrowser {
 

@@ -1,10 +1,10 @@
-#include "plugin_host.h"
+#include "browser/plugin_host.h"
 
 #include <cctype>
 #include <cstdio>
 
-#include "browser_functions.h"
-#include "text_compare.h"
+#include "browser/browser_functions.h"
+#include "browser/text_compare.h"
 
 namespace minibrowser {
 namespace {

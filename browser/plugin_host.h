@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "browser/plugin_library.h"
 #include "npapi/npapi.h"
-#include "plugin_library.h"
 
 namespace minibrowser {
 

@@ -1,9 +1,9 @@
-#include "plugin_library.h"
+#include "browser/plugin_library.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "os2/doscalls.h"
+#include "platform/os2/doscalls.h"
 
 namespace minibrowser {
 namespace {

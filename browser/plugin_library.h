@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "npapi/npapi.h"
-#include "os2/handles.h"
+#include "platform/os2/handles.h"
 
 namespace minibrowser {
 

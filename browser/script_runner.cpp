@@ -1,4 +1,4 @@
-#include "script_runner.h"
+#include "browser/script_runner.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
-#include "os2/os2ext.h"
-#include "os2/pmext.h"
+#include "platform/os2/os2ext.h"
+#include "platform/os2/pmext.h"
 
 namespace minibrowser {
 namespace {

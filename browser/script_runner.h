@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "page_session.h"
-#include "ui_script.h"
+#include "browser/page_session.h"
+#include "browser/ui_script.h"
 
 namespace minibrowser {
 

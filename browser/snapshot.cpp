@@ -1,10 +1,10 @@
-#include "snapshot.h"
+#include "browser/snapshot.h"
 
 #include <cstdio>
 
-#include "dialog_snapshots.h"
-#include "os2/pmext.h"
-#include "text_compare.h"
+#include "browser/dialog_snapshots.h"
+#include "browser/text_compare.h"
+#include "platform/os2/pmext.h"
 
 namespace minibrowser {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "page_session.h"
+#include "browser/page_session.h"
 
 namespace minibrowser {
 

@@ -1,4 +1,4 @@
-#include "stream_delivery.h"
+#include "browser/stream_delivery.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "os2/os2ext.h"
+#include "platform/os2/os2ext.h"
 
 namespace minibrowser {
 namespace {

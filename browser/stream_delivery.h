@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "browser_instance.h"
+#include "browser/browser_instance.h"
 
 namespace minibrowser {
 

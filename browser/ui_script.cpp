@@ -1,4 +1,4 @@
-#include "ui_script.h"
+#include "browser/ui_script.h"
 
 #include <charconv>
 

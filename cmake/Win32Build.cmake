@@ -27,7 +27,7 @@ function(win32_add_binary target)
   add_custom_command(
     OUTPUT ${ARG_OUTPUT}
     COMMAND ${launcher} ${MINGW_CXX} -std=c++20 -O2 ${warnings}
-            -I${CMAKE_SOURCE_DIR}/platform -I${CMAKE_SOURCE_DIR}
+            -I${CMAKE_SOURCE_DIR}
             -static -static-libgcc -static-libstdc++ ${ARG_OPTIONS} ${sources} -o ${ARG_OUTPUT}
     DEPENDS ${sources} ${ARG_DEPENDS}
     COMMENT "Building Win32 ${target}"

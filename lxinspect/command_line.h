@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "entry_list.h"
-#include "report_sink.h"
-#include "text_output.h"
+#include "lxinspect/entry_list.h"
+#include "lxinspect/report_sink.h"
+#include "lxinspect/text_output.h"
 
 namespace lxinspect {
 

@@ -1,4 +1,4 @@
-#include "entry_list.h"
+#include "lxinspect/entry_list.h"
 
 #include <algorithm>
 

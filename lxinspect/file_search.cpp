@@ -1,7 +1,7 @@
-#include "file_search.h"
+#include "lxinspect/file_search.h"
 
-#include "os2/doscalls.h"
-#include "os2/os2ext.h"
+#include "platform/os2/doscalls.h"
+#include "platform/os2/os2ext.h"
 
 namespace lxinspect {
 namespace {

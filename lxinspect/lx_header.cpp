@@ -1,7 +1,7 @@
-#include "lx_header.h"
+#include "lxinspect/lx_header.h"
 
-#include "bytes/lx_module.h"
-#include "stub_header.h"
+#include "lxinspect/stub_header.h"
+#include "platform/bytes/lx_module.h"
 
 namespace lxinspect {
 namespace {

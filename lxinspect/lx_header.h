@@ -8,8 +8,8 @@
 #include <string_view>
 #include <variant>
 
-#include "bytes/lx_module.h"
-#include "module_file.h"
+#include "lxinspect/module_file.h"
+#include "platform/bytes/lx_module.h"
 
 namespace lxinspect {
 

@@ -1,10 +1,10 @@
-#include "module_file.h"
+#include "lxinspect/module_file.h"
 
 #include <algorithm>
 #include <limits>
 #include <utility>
 
-#include "os2/doscalls.h"
+#include "platform/os2/doscalls.h"
 
 namespace lxinspect {
 namespace {

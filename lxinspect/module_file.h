@@ -12,8 +12,8 @@
 #include <span>
 #include <string>
 
-#include "bytes/little_endian.h"
-#include "os2/os2def.h"
+#include "platform/bytes/little_endian.h"
+#include "platform/os2/os2def.h"
 
 namespace lxinspect {
 

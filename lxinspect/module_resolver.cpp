@@ -1,9 +1,9 @@
-#include "module_resolver.h"
+#include "lxinspect/module_resolver.h"
 
 #include <string_view>
 
-#include "os2/doscalls.h"
-#include "os2/os2ext.h"
+#include "platform/os2/doscalls.h"
+#include "platform/os2/os2ext.h"
 
 namespace lxinspect {
 namespace {

@@ -1,6 +1,6 @@
-#include "module_sections.h"
+#include "lxinspect/module_sections.h"
 
-#include "name_tables.h"
+#include "lxinspect/name_tables.h"
 
 namespace lxinspect {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "entry_list.h"
-#include "lx_header.h"
-#include "module_file.h"
-#include "report_sink.h"
+#include "lxinspect/entry_list.h"
+#include "lxinspect/lx_header.h"
+#include "lxinspect/module_file.h"
+#include "lxinspect/report_sink.h"
 
 namespace lxinspect {
 

@@ -1,4 +1,4 @@
-#include "name_tables.h"
+#include "lxinspect/name_tables.h"
 
 #include <algorithm>
 #include <limits>

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "entry_list.h"
-#include "lx_header.h"
-#include "module_file.h"
+#include "lxinspect/entry_list.h"
+#include "lxinspect/lx_header.h"
+#include "lxinspect/module_file.h"
 
 namespace lxinspect {
 

@@ -1,15 +1,15 @@
-#include "olventra.h"
+#include "lxinspect/olventra.h"
 
 #include <string_view>
 #include <variant>
 
-#include "file_search.h"
-#include "lx_header.h"
-#include "module_file.h"
-#include "module_sections.h"
-#include "name_tables.h"
-#include "os2/doscalls.h"
-#include "report_file_guard.h"
+#include "lxinspect/file_search.h"
+#include "lxinspect/lx_header.h"
+#include "lxinspect/module_file.h"
+#include "lxinspect/module_sections.h"
+#include "lxinspect/name_tables.h"
+#include "lxinspect/report_file_guard.h"
+#include "platform/os2/doscalls.h"
 
 namespace lxinspect {
 namespace {

@@ -5,9 +5,9 @@
 #include <span>
 #include <string>
 
-#include "command_line.h"
-#include "report_sink.h"
-#include "text_output.h"
+#include "lxinspect/command_line.h"
+#include "lxinspect/report_sink.h"
+#include "lxinspect/text_output.h"
 
 namespace lxinspect {
 

@@ -1,10 +1,10 @@
-#include "report_file_guard.h"
+#include "lxinspect/report_file_guard.h"
 
 #include <algorithm>
 
-#include "file_search.h"
-#include "os2/doscalls.h"
-#include "os2/os2ext.h"
+#include "lxinspect/file_search.h"
+#include "platform/os2/doscalls.h"
+#include "platform/os2/os2ext.h"
 
 namespace lxinspect {
 

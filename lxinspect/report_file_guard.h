@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "text_output.h"
+#include "lxinspect/text_output.h"
 
 namespace lxinspect {
 

@@ -1,4 +1,4 @@
-#include "report_sink.h"
+#include "lxinspect/report_sink.h"
 
 #include <algorithm>
 

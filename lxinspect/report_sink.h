@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "module_resolver.h"
-#include "text_output.h"
+#include "lxinspect/module_resolver.h"
+#include "lxinspect/text_output.h"
 
 namespace lxinspect {
 

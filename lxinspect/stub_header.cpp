@@ -1,4 +1,4 @@
-#include "stub_header.h"
+#include "lxinspect/stub_header.h"
 
 namespace lxinspect {
 namespace {

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "bytes/module_stub.h"
-#include "module_file.h"
+#include "lxinspect/module_file.h"
+#include "platform/bytes/module_stub.h"
 
 namespace lxinspect {
 

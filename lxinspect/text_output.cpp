@@ -1,6 +1,6 @@
-#include "text_output.h"
+#include "lxinspect/text_output.h"
 
-#include "os2/doscalls.h"
+#include "platform/os2/doscalls.h"
 
 namespace lxinspect {
 namespace {

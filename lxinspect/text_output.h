@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "os2/os2def.h"
+#include "platform/os2/os2def.h"
 
 namespace lxinspect {
 

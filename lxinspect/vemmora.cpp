@@ -1,14 +1,14 @@
-#include "vemmora.h"
+#include "lxinspect/vemmora.h"
 
 #include <optional>
 #include <string_view>
 #include <variant>
 
-#include "lx_header.h"
-#include "module_file.h"
-#include "module_sections.h"
-#include "name_tables.h"
-#include "report_file_guard.h"
+#include "lxinspect/lx_header.h"
+#include "lxinspect/module_file.h"
+#include "lxinspect/module_sections.h"
+#include "lxinspect/name_tables.h"
+#include "lxinspect/report_file_guard.h"
 
 namespace lxinspect {
 namespace {

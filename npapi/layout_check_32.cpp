@@ -1,7 +1,7 @@
 // Compiled with -m32 only: the tables must have the exact 32-bit layout the browser expects.
 #include <cstddef>
 
-#include "npapi.h"
+#include "npapi/npapi.h"
 
 static_assert(sizeof(void*) == 4, "compile this file with -m32");
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "os2/os2def.h"
+#include "platform/os2/os2def.h"
 
 typedef int16_t NPError;
 typedef int16_t NPReason;

@@ -1,6 +1,6 @@
-#include "directory_location.h"
+#include "pefind/directory_location.h"
 
-#include "os2/os2ext.h"
+#include "platform/os2/os2ext.h"
 
 namespace pefind {
 

@@ -1,10 +1,10 @@
-#include "directory_scan.h"
+#include "pefind/directory_scan.h"
 
-#include "file_search.h"
-#include "os2/doscalls.h"
-#include "os2/os2ext.h"
-#include "pe_signature.h"
-#include "search_path.h"
+#include "lxinspect/file_search.h"
+#include "pefind/pe_signature.h"
+#include "pefind/search_path.h"
+#include "platform/os2/doscalls.h"
+#include "platform/os2/os2ext.h"
 
 namespace pefind {
 

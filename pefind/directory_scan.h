@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "found_count.h"
-#include "report_sink.h"
+#include "lxinspect/report_sink.h"
+#include "pefind/found_count.h"
 
 namespace pefind {
 

@@ -1,6 +1,6 @@
-#include "pe_signature.h"
+#include "pefind/pe_signature.h"
 
-#include "stub_header.h"
+#include "lxinspect/stub_header.h"
 
 namespace pefind {
 namespace {

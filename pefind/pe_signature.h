@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "module_file.h"
+#include "lxinspect/module_file.h"
 
 namespace pefind {
 

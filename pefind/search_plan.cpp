@@ -1,14 +1,14 @@
-#include "search_plan.h"
+#include "pefind/search_plan.h"
 
 #include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
-#include "directory_location.h"
-#include "file_search.h"
-#include "os2/doscalls.h"
-#include "search_path.h"
+#include "lxinspect/file_search.h"
+#include "pefind/directory_location.h"
+#include "pefind/search_path.h"
+#include "platform/os2/doscalls.h"
 
 namespace pefind {
 namespace {

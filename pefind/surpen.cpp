@@ -1,14 +1,14 @@
-#include "surpen.h"
+#include "pefind/surpen.h"
 
 #include <string_view>
 
-#include "command_line.h"
-#include "directory_location.h"
-#include "directory_scan.h"
-#include "file_search.h"
-#include "pe_signature.h"
-#include "report_file_guard.h"
-#include "search_plan.h"
+#include "lxinspect/command_line.h"
+#include "lxinspect/file_search.h"
+#include "lxinspect/report_file_guard.h"
+#include "pefind/directory_location.h"
+#include "pefind/directory_scan.h"
+#include "pefind/pe_signature.h"
+#include "pefind/search_plan.h"
 
 namespace pefind {
 namespace {

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "text_output.h"
+#include "lxinspect/text_output.h"
 
 namespace pefind {
 

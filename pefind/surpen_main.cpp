@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "surpen.h"
+#include "pefind/surpen.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> parameters(argv + 1, argv + argc);

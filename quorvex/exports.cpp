@@ -1,11 +1,11 @@
 // The library's exports and its initialisation routine.
-#include "entry_points.h"
-#include "npapi_adapter.h"
-#include "os2/os2ext.h"
-#include "plugin_data.h"
-#include "quorvex_module.h"
-#include "runtime_error.h"
-#include "window_procedures.h"
+#include "bridge/entry_points.h"
+#include "bridge/plugin_data.h"
+#include "bridge/runtime_error.h"
+#include "platform/os2/os2ext.h"
+#include "quorvex/quorvex_module.h"
+#include "settings_ui/npapi_adapter.h"
+#include "settings_ui/window_procedures.h"
 
 namespace quorvex {
 namespace {

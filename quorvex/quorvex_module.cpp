@@ -1,12 +1,12 @@
-#include "quorvex_module.h"
+#include "quorvex/quorvex_module.h"
 
 #include <memory>
 
-#include "browser_calls.h"
-#include "forwarding.h"
-#include "layer_error.h"
-#include "npapi_adapter.h"
-#include "settings_application.h"
+#include "bridge/browser_calls.h"
+#include "bridge/forwarding.h"
+#include "settings_ui/layer_error.h"
+#include "settings_ui/npapi_adapter.h"
+#include "settings_ui/settings_application.h"
 
 namespace quorvex {
 namespace {

@@ -3,10 +3,10 @@
 // on it. The C entries the browser and the plug-ins hold reach the library only through here.
 #pragma once
 
-#include "library.h"
-#include "os2/os2def.h"
-#include "settings_context.h"
-#include "settings_instance.h"
+#include "bridge/library.h"
+#include "bridge/settings_instance.h"
+#include "platform/os2/os2def.h"
+#include "settings_ui/settings_context.h"
 
 namespace quorvex {
 

@@ -1,12 +1,12 @@
-#include "configuration.h"
+#include "registry/configuration.h"
 
 #include <algorithm>
 #include <limits>
 #include <vector>
 
-#include "os2/handles.h"
-#include "os2_path.h"
-#include "own_module.h"
+#include "platform/os2/handles.h"
+#include "registry/os2_path.h"
+#include "registry/own_module.h"
 
 namespace quorvex {
 namespace {

@@ -1,13 +1,13 @@
-#include "description_reader.h"
+#include "registry/description_reader.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "bytes/little_endian.h"
-#include "module_resource.h"
-#include "os2/doscalls.h"
-#include "version_info.h"
+#include "platform/bytes/little_endian.h"
+#include "platform/os2/doscalls.h"
+#include "registry/module_resource.h"
+#include "registry/version_info.h"
 
 namespace quorvex {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "os2/os2def.h"
-#include "plugin_record.h"
-#include "scan_report.h"
+#include "platform/os2/os2def.h"
+#include "registry/plugin_record.h"
+#include "registry/scan_report.h"
 
 namespace quorvex {
 

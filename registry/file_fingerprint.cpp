@@ -1,8 +1,8 @@
-#include "file_fingerprint.h"
+#include "registry/file_fingerprint.h"
 
 #include <array>
 
-#include "os2/handles.h"
+#include "platform/os2/handles.h"
 
 namespace quorvex {
 

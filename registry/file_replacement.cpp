@@ -1,10 +1,10 @@
-#include "file_replacement.h"
+#include "registry/file_replacement.h"
 
 #include <string_view>
 #include <vector>
 
-#include "os2/os2ext.h"
-#include "os2_path.h"
+#include "platform/os2/os2ext.h"
+#include "registry/os2_path.h"
 
 namespace quorvex {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "os2/handles.h"
+#include "platform/os2/handles.h"
 
 namespace quorvex {
 

@@ -1,8 +1,8 @@
-#include "log_file.h"
+#include "registry/log_file.h"
 
-#include "message.h"
-#include "os2/pmshl.h"
-#include "os2_path.h"
+#include "platform/os2/pmshl.h"
+#include "registry/message.h"
+#include "registry/os2_path.h"
 
 namespace quorvex {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "configuration.h"
-#include "os2/handles.h"
+#include "platform/os2/handles.h"
+#include "registry/configuration.h"
 
 namespace quorvex {
 

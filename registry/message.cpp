@@ -1,8 +1,8 @@
-#include "message.h"
+#include "registry/message.h"
 
 #include <string>
 
-#include "os2/pmwin.h"
+#include "platform/os2/pmwin.h"
 
 namespace quorvex {
 

@@ -1,9 +1,9 @@
-#include "module_resource.h"
+#include "registry/module_resource.h"
 
 #include <utility>
 
-#include "os2/doscalls.h"
-#include "os2/os2ext.h"
+#include "platform/os2/doscalls.h"
+#include "platform/os2/os2ext.h"
 
 namespace quorvex {
 

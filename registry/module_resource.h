@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "os2/os2def.h"
+#include "platform/os2/os2def.h"
 
 namespace quorvex {
 

@@ -1,4 +1,4 @@
-#include "os2_path.h"
+#include "registry/os2_path.h"
 
 #include <cctype>
 

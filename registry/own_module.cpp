@@ -1,6 +1,6 @@
-#include "own_module.h"
+#include "registry/own_module.h"
 
-#include "os2/doscalls.h"
+#include "platform/os2/doscalls.h"
 
 namespace quorvex {
 

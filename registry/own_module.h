@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "os2/os2def.h"
+#include "platform/os2/os2def.h"
 
 namespace quorvex {
 

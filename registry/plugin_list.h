@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "plugin_record.h"
+#include "registry/plugin_record.h"
 
 namespace quorvex {
 

@@ -1,6 +1,6 @@
-#include "plugin_record.h"
+#include "registry/plugin_record.h"
 
-#include "registration_stream.h"
+#include "registry/registration_stream.h"
 
 namespace quorvex {
 namespace {

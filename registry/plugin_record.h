@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "text_list.h"
+#include "registry/text_list.h"
 
 namespace quorvex {
 

@@ -1,14 +1,14 @@
-#include "plugin_scanner.h"
+#include "registry/plugin_scanner.h"
 
 #include <array>
 #include <utility>
 #include <vector>
 
-#include "description_reader.h"
-#include "os2/doscalls.h"
-#include "os2/os2ext.h"
-#include "os2_path.h"
-#include "probe_worker.h"
+#include "platform/os2/doscalls.h"
+#include "platform/os2/os2ext.h"
+#include "registry/description_reader.h"
+#include "registry/os2_path.h"
+#include "registry/probe_worker.h"
 
 namespace quorvex {
 namespace {

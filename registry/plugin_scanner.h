@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "plugin_list.h"
-#include "plugin_record.h"
-#include "scan_report.h"
+#include "registry/plugin_list.h"
+#include "registry/plugin_record.h"
+#include "registry/scan_report.h"
 
 namespace quorvex {
 

@@ -1,6 +1,6 @@
-#include "probe_message.h"
+#include "registry/probe_message.h"
 
-#include "bytes/little_endian.h"
+#include "platform/bytes/little_endian.h"
 
 namespace quorvex {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "plugin_record.h"
+#include "registry/plugin_record.h"
 
 namespace quorvex {
 

@@ -1,11 +1,11 @@
-#include "probe_worker.h"
+#include "registry/probe_worker.h"
 
 #include <span>
 #include <string_view>
 
-#include "os2/os2ext.h"
-#include "plugin_scanner.h"
-#include "probe_message.h"
+#include "platform/os2/os2ext.h"
+#include "registry/plugin_scanner.h"
+#include "registry/probe_message.h"
 
 namespace quorvex {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "os2/os2ext.h"
-#include "plugin_record.h"
-#include "scan_report.h"
+#include "platform/os2/os2ext.h"
+#include "registry/plugin_record.h"
+#include "registry/scan_report.h"
 
 namespace quorvex {
 

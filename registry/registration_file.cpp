@@ -1,4 +1,4 @@
-#include "registration_file.h"
+#include "registry/registration_file.h"
 
 #include <algorithm>
 #include <array>
@@ -6,10 +6,10 @@
 #include <optional>
 #include <string_view>
 
-#include "file_replacement.h"
-#include "os2/handles.h"
-#include "registration_layout.h"
-#include "registration_stream.h"
+#include "platform/os2/handles.h"
+#include "registry/file_replacement.h"
+#include "registry/registration_layout.h"
+#include "registry/registration_stream.h"
 
 namespace quorvex {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "loader_settings.h"
-#include "plugin_list.h"
+#include "registry/loader_settings.h"
+#include "registry/plugin_list.h"
 
 namespace quorvex {
 

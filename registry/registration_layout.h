@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "bytes/little_endian.h"
+#include "platform/bytes/little_endian.h"
 
 namespace quorvex {
 

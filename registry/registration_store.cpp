@@ -1,7 +1,7 @@
-#include "registration_store.h"
+#include "registry/registration_store.h"
 
-#include "os2_path.h"
-#include "registration_file.h"
+#include "registry/os2_path.h"
+#include "registry/registration_file.h"
 
 namespace quorvex {
 

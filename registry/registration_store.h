@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "configuration.h"
-#include "file_fingerprint.h"
-#include "loader_settings.h"
-#include "plugin_list.h"
+#include "registry/configuration.h"
+#include "registry/file_fingerprint.h"
+#include "registry/loader_settings.h"
+#include "registry/plugin_list.h"
 
 namespace quorvex {
 

@@ -1,9 +1,9 @@
-#include "registration_stream.h"
+#include "registry/registration_stream.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "os2/doscalls.h"
+#include "platform/os2/doscalls.h"
 
 namespace quorvex {
 

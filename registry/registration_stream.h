@@ -9,9 +9,9 @@
 #include <span>
 #include <vector>
 
-#include "bytes/little_endian.h"
-#include "os2/os2def.h"
-#include "text_list.h"
+#include "platform/bytes/little_endian.h"
+#include "platform/os2/os2def.h"
+#include "registry/text_list.h"
 
 namespace quorvex {
 

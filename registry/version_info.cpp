@@ -1,11 +1,11 @@
-#include "version_info.h"
+#include "registry/version_info.h"
 
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "bytes/little_endian.h"
+#include "platform/bytes/little_endian.h"
 
 namespace quorvex {
 namespace {

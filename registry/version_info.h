@@ -5,8 +5,8 @@
 #include <memory>
 #include <span>
 
-#include "plugin_record.h"
-#include "scan_report.h"
+#include "registry/plugin_record.h"
+#include "registry/scan_report.h"
 
 namespace quorvex {
 

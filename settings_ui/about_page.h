@@ -2,8 +2,8 @@
 // in its template.
 #pragma once
 
-#include "notebook_page.h"
-#include "resources/settings_dialog_ids.h"
+#include "settings_ui/notebook_page.h"
+#include "settings_ui/resources/settings_dialog_ids.h"
 
 namespace quorvex {
 

@@ -1,10 +1,10 @@
-#include "application_list.h"
+#include "settings_ui/application_list.h"
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
-#include "os2/doscalls.h"
+#include "platform/os2/doscalls.h"
 
 namespace quorvex {
 namespace {

@@ -1,6 +1,6 @@
-#include "application_release.h"
+#include "settings_ui/application_release.h"
 
-#include "plugin_application.h"
+#include "settings_ui/plugin_application.h"
 
 namespace quorvex {
 

@@ -1,4 +1,4 @@
-#include "button.h"
+#include "settings_ui/button.h"
 
 namespace quorvex {
 

@@ -1,7 +1,7 @@
 // A push button; its click reaches the parent object as key 0x8000 + its id.
 #pragma once
 
-#include "control.h"
+#include "settings_ui/control.h"
 
 namespace quorvex {
 

@@ -1,4 +1,4 @@
-#include "check_box.h"
+#include "settings_ui/check_box.h"
 
 namespace quorvex {
 

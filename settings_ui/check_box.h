@@ -1,7 +1,7 @@
 // A check box with its check state.
 #pragma once
 
-#include "control.h"
+#include "settings_ui/control.h"
 
 namespace quorvex {
 

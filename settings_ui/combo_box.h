@@ -1,7 +1,7 @@
 // A combo box; its list answers like a list box, its entry field keeps a text limit.
 #pragma once
 
-#include "list_control.h"
+#include "settings_ui/list_control.h"
 
 namespace quorvex {
 

@@ -1,6 +1,6 @@
-#include "control.h"
+#include "settings_ui/control.h"
 
-#include "window_procedures.h"
+#include "settings_ui/window_procedures.h"
 
 namespace quorvex {
 

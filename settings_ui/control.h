@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "window_object.h"
+#include "settings_ui/window_object.h"
 
 namespace quorvex {
 

@@ -1,7 +1,7 @@
 // Enabling or disabling a wrapped control by a condition.
 #pragma once
 
-#include "window_object.h"
+#include "settings_ui/window_object.h"
 
 namespace quorvex {
 

@@ -1,8 +1,8 @@
-#include "dialog.h"
+#include "settings_ui/dialog.h"
 
 #include <algorithm>
 
-#include "window_procedures.h"
+#include "settings_ui/window_procedures.h"
 
 namespace quorvex {
 

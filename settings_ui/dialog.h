@@ -2,7 +2,7 @@
 // child; "Ok" (id 1) and "Cancel" (id 2) end it with the results 1 and 2.
 #pragma once
 
-#include "window_object.h"
+#include "settings_ui/window_object.h"
 
 namespace quorvex {
 

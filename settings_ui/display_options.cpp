@@ -1,11 +1,11 @@
-#include "display_options.h"
+#include "settings_ui/display_options.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "configuration.h"
-#include "os2/doscalls.h"
-#include "os2_path.h"
+#include "platform/os2/doscalls.h"
+#include "registry/configuration.h"
+#include "registry/os2_path.h"
 
 namespace quorvex {
 namespace {

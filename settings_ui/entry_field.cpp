@@ -1,4 +1,4 @@
-#include "entry_field.h"
+#include "settings_ui/entry_field.h"
 
 namespace quorvex {
 

@@ -1,7 +1,7 @@
 // An entry field: its control keeps the text limit; it answers the editing commands.
 #pragma once
 
-#include "text_control.h"
+#include "settings_ui/text_control.h"
 
 namespace quorvex {
 

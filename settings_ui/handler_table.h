@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "message_record.h"
+#include "settings_ui/message_record.h"
 
 namespace quorvex {
 

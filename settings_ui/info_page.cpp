@@ -1,14 +1,14 @@
-#include "info_page.h"
+#include "settings_ui/info_page.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "control_state.h"
-#include "mime_type_editor.h"
-#include "os2_path.h"
-#include "plugin_application.h"
-#include "resources/settings_dialog_ids.h"
-#include "settings_dialog.h"
+#include "registry/os2_path.h"
+#include "settings_ui/control_state.h"
+#include "settings_ui/mime_type_editor.h"
+#include "settings_ui/plugin_application.h"
+#include "settings_ui/resources/settings_dialog_ids.h"
+#include "settings_ui/settings_dialog.h"
 
 namespace quorvex {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <array>
 
-#include "button.h"
-#include "combo_box.h"
-#include "notebook_page.h"
-#include "static_text.h"
+#include "settings_ui/button.h"
+#include "settings_ui/combo_box.h"
+#include "settings_ui/notebook_page.h"
+#include "settings_ui/static_text.h"
 
 namespace quorvex {
 

@@ -1,10 +1,10 @@
-#include "layer_error.h"
+#include "settings_ui/layer_error.h"
 
 #include <string>
 
-#include "os2/doscalls.h"
-#include "os2/pmwin.h"
-#include "string_resource.h"
+#include "platform/os2/doscalls.h"
+#include "platform/os2/pmwin.h"
+#include "settings_ui/string_resource.h"
 
 namespace quorvex {
 namespace {

@@ -3,7 +3,7 @@
 // fatal codes below 200, the error is logged and the failing call returns its error instead.
 #pragma once
 
-#include "os2/os2def.h"
+#include "platform/os2/os2def.h"
 
 namespace quorvex {
 

@@ -1,7 +1,7 @@
 // A list box.
 #pragma once
 
-#include "list_control.h"
+#include "settings_ui/list_control.h"
 
 namespace quorvex {
 

@@ -1,4 +1,4 @@
-#include "list_control.h"
+#include "settings_ui/list_control.h"
 
 namespace quorvex {
 

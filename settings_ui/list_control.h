@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "control.h"
+#include "settings_ui/control.h"
 
 namespace quorvex {
 

@@ -1,10 +1,10 @@
-#include "logo_window.h"
+#include "settings_ui/logo_window.h"
 
-#include "os2/pmgpi.h"
-#include "plugin_application.h"
-#include "resources/settings_dialog_ids.h"
-#include "resources/settings_ui_ids.h"
-#include "settings_dialog.h"
+#include "platform/os2/pmgpi.h"
+#include "settings_ui/plugin_application.h"
+#include "settings_ui/resources/settings_dialog_ids.h"
+#include "settings_ui/resources/settings_ui_ids.h"
+#include "settings_ui/settings_dialog.h"
 
 namespace quorvex {
 namespace {

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "button.h"
-#include "plugin_window.h"
-#include "popup_menu.h"
-#include "settings_context.h"
+#include "settings_ui/button.h"
+#include "settings_ui/plugin_window.h"
+#include "settings_ui/popup_menu.h"
+#include "settings_ui/settings_context.h"
 
 namespace quorvex {
 

@@ -1,7 +1,7 @@
 // One message as the layer's procedures hand it to a window object, with the result to return.
 #pragma once
 
-#include "os2/pmwin.h"
+#include "platform/os2/pmwin.h"
 
 namespace quorvex {
 

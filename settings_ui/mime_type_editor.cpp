@@ -1,4 +1,4 @@
-#include "mime_type_editor.h"
+#include "settings_ui/mime_type_editor.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "resources/mime_type_editor_ids.h"
+#include "settings_ui/resources/mime_type_editor_ids.h"
 
 namespace quorvex {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <array>
 
-#include "button.h"
-#include "combo_box.h"
-#include "dialog.h"
-#include "entry_field.h"
-#include "plugin_record.h"
+#include "registry/plugin_record.h"
+#include "settings_ui/button.h"
+#include "settings_ui/combo_box.h"
+#include "settings_ui/dialog.h"
+#include "settings_ui/entry_field.h"
 
 namespace quorvex {
 

@@ -1,4 +1,4 @@
-#include "multi_line_edit.h"
+#include "settings_ui/multi_line_edit.h"
 
 namespace quorvex {
 

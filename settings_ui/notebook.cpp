@@ -1,4 +1,4 @@
-#include "notebook.h"
+#include "settings_ui/notebook.h"
 
 namespace quorvex {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "control.h"
-#include "notebook_page.h"
+#include "settings_ui/control.h"
+#include "settings_ui/notebook_page.h"
 
 namespace quorvex {
 

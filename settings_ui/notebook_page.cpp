@@ -1,6 +1,6 @@
-#include "notebook_page.h"
+#include "settings_ui/notebook_page.h"
 
-#include "string_resource.h"
+#include "settings_ui/string_resource.h"
 
 namespace quorvex {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "dialog.h"
+#include "settings_ui/dialog.h"
 
 namespace quorvex {
 

@@ -1,4 +1,4 @@
-#include "npapi_adapter.h"
+#include "settings_ui/npapi_adapter.h"
 
 namespace quorvex {
 namespace {

@@ -3,8 +3,8 @@
 // that hand them out. The library's own entry points do not use them.
 #pragma once
 
+#include "bridge/settings_instance.h"
 #include "npapi/npapi.h"
-#include "settings_instance.h"
 
 namespace quorvex {
 

@@ -1,13 +1,13 @@
-#include "plugin_application.h"
+#include "settings_ui/plugin_application.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "application_list.h"
-#include "dialog.h"
-#include "layer_error.h"
-#include "string_resource.h"
+#include "settings_ui/application_list.h"
+#include "settings_ui/dialog.h"
+#include "settings_ui/layer_error.h"
+#include "settings_ui/string_resource.h"
 
 namespace quorvex {
 namespace {

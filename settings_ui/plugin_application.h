@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/settings_instance.h"
 #include "npapi/npapi.h"
-#include "plugin_window.h"
-#include "settings_instance.h"
+#include "settings_ui/plugin_window.h"
 
 namespace quorvex {
 

@@ -1,6 +1,6 @@
-#include "plugin_window.h"
+#include "settings_ui/plugin_window.h"
 
-#include "window_procedures.h"
+#include "settings_ui/window_procedures.h"
 
 namespace quorvex {
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "npapi/npapi.h"
-#include "window.h"
+#include "settings_ui/window.h"
 
 namespace quorvex {
 

@@ -1,10 +1,10 @@
-#include "plugins_page.h"
+#include "settings_ui/plugins_page.h"
 
-#include "control_state.h"
-#include "plugin_application.h"
-#include "resources/settings_dialog_ids.h"
-#include "scan_window.h"
-#include "settings_dialog.h"
+#include "settings_ui/control_state.h"
+#include "settings_ui/plugin_application.h"
+#include "settings_ui/resources/settings_dialog_ids.h"
+#include "settings_ui/scan_window.h"
+#include "settings_ui/settings_dialog.h"
 
 namespace quorvex {
 

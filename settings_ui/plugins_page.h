@@ -2,10 +2,10 @@
 // loader's two switches, and a rescan of the plug-in sources.
 #pragma once
 
-#include "button.h"
-#include "check_box.h"
-#include "list_box.h"
-#include "notebook_page.h"
+#include "settings_ui/button.h"
+#include "settings_ui/check_box.h"
+#include "settings_ui/list_box.h"
+#include "settings_ui/notebook_page.h"
 
 namespace quorvex {
 

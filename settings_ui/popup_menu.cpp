@@ -1,4 +1,4 @@
-#include "popup_menu.h"
+#include "settings_ui/popup_menu.h"
 
 namespace quorvex {
 

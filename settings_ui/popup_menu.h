@@ -1,7 +1,7 @@
 // A menu resource shown as a popup menu at the pointer; the object owns the menu window.
 #pragma once
 
-#include "os2/pmwin.h"
+#include "platform/os2/pmwin.h"
 
 namespace quorvex {
 

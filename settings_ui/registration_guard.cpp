@@ -1,9 +1,9 @@
-#include "registration_guard.h"
+#include "settings_ui/registration_guard.h"
 
 #include <string>
 
-#include "message.h"
-#include "os2/pmwin.h"
+#include "platform/os2/pmwin.h"
+#include "registry/message.h"
 
 namespace quorvex {
 namespace {

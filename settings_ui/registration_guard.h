@@ -3,7 +3,7 @@
 // over a file it may write over.
 #pragma once
 
-#include "settings_context.h"
+#include "settings_ui/settings_context.h"
 
 namespace quorvex {
 

@@ -1,10 +1,10 @@
-#include "scan_window.h"
+#include "settings_ui/scan_window.h"
 
-#include "os2_path.h"
-#include "plugin_scanner.h"
-#include "probe_worker.h"
-#include "resources/settings_dialog_ids.h"
-#include "scan_report.h"
+#include "registry/os2_path.h"
+#include "registry/plugin_scanner.h"
+#include "registry/probe_worker.h"
+#include "registry/scan_report.h"
+#include "settings_ui/resources/settings_dialog_ids.h"
 
 namespace quorvex {
 namespace {

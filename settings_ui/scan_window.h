@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "dialog.h"
-#include "multi_line_edit.h"
-#include "plugin_list.h"
-#include "settings_context.h"
+#include "registry/plugin_list.h"
+#include "settings_ui/dialog.h"
+#include "settings_ui/multi_line_edit.h"
+#include "settings_ui/settings_context.h"
 
 namespace quorvex {
 

@@ -1,11 +1,11 @@
-#include "settings_application.h"
+#include "settings_ui/settings_application.h"
 
 #include <new>
 
-#include "application_list.h"
-#include "application_release.h"
-#include "logo_window.h"
-#include "own_module.h"
+#include "registry/own_module.h"
+#include "settings_ui/application_list.h"
+#include "settings_ui/application_release.h"
+#include "settings_ui/logo_window.h"
 
 namespace quorvex {
 

@@ -2,9 +2,9 @@
 // window as its main window.
 #pragma once
 
-#include "display_options.h"
-#include "plugin_application.h"
-#include "settings_context.h"
+#include "settings_ui/display_options.h"
+#include "settings_ui/plugin_application.h"
+#include "settings_ui/settings_context.h"
 
 namespace quorvex {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "configuration.h"
-#include "log_file.h"
-#include "registration_store.h"
+#include "registry/configuration.h"
+#include "registry/log_file.h"
+#include "registry/registration_store.h"
 
 namespace quorvex {
 

@@ -1,14 +1,14 @@
-#include "settings_dialog.h"
+#include "settings_ui/settings_dialog.h"
 
 #include <algorithm>
 
-#include "about_page.h"
-#include "info_page.h"
-#include "os2/pmgpi.h"
-#include "plugin_application.h"
-#include "plugins_page.h"
-#include "registration_guard.h"
-#include "resources/settings_dialog_ids.h"
+#include "platform/os2/pmgpi.h"
+#include "settings_ui/about_page.h"
+#include "settings_ui/info_page.h"
+#include "settings_ui/plugin_application.h"
+#include "settings_ui/plugins_page.h"
+#include "settings_ui/registration_guard.h"
+#include "settings_ui/resources/settings_dialog_ids.h"
 
 namespace quorvex {
 namespace {

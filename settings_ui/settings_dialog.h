@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "dialog.h"
-#include "loader_settings.h"
-#include "notebook.h"
-#include "plugin_list.h"
-#include "settings_context.h"
-#include "size_memory.h"
+#include "registry/loader_settings.h"
+#include "registry/plugin_list.h"
+#include "settings_ui/dialog.h"
+#include "settings_ui/notebook.h"
+#include "settings_ui/settings_context.h"
+#include "settings_ui/size_memory.h"
 
 namespace quorvex {
 

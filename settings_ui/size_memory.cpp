@@ -1,4 +1,4 @@
-#include "size_memory.h"
+#include "settings_ui/size_memory.h"
 
 namespace quorvex {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "configuration.h"
-#include "loader_settings.h"
+#include "registry/configuration.h"
+#include "registry/loader_settings.h"
 
 namespace quorvex {
 

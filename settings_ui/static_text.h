@@ -1,7 +1,7 @@
 // A static text.
 #pragma once
 
-#include "text_control.h"
+#include "settings_ui/text_control.h"
 
 namespace quorvex {
 

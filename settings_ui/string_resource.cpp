@@ -1,9 +1,9 @@
-#include "string_resource.h"
+#include "settings_ui/string_resource.h"
 
 #include <span>
 
-#include "bytes/pm_resources.h"
-#include "os2/doscalls.h"
+#include "platform/bytes/pm_resources.h"
+#include "platform/os2/doscalls.h"
 
 namespace quorvex {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "os2/os2def.h"
+#include "platform/os2/os2def.h"
 
 namespace quorvex {
 

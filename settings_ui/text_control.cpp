@@ -1,4 +1,4 @@
-#include "text_control.h"
+#include "settings_ui/text_control.h"
 
 #include <algorithm>
 #include <vector>

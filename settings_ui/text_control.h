@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "control.h"
+#include "settings_ui/control.h"
 
 namespace quorvex {
 

@@ -1,6 +1,6 @@
-#include "window.h"
+#include "settings_ui/window.h"
 
-#include "window_procedures.h"
+#include "settings_ui/window_procedures.h"
 
 namespace quorvex {
 

@@ -1,10 +1,10 @@
-#include "window_object.h"
+#include "settings_ui/window_object.h"
 
-#include "application_list.h"
-#include "layer_error.h"
-#include "own_module.h"
-#include "plugin_application.h"
-#include "window_procedures.h"
+#include "registry/own_module.h"
+#include "settings_ui/application_list.h"
+#include "settings_ui/layer_error.h"
+#include "settings_ui/plugin_application.h"
+#include "settings_ui/window_procedures.h"
 
 namespace quorvex {
 WindowObject::WindowObject(WindowObject* parent, Attributes attributes)

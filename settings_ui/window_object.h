@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "handler_table.h"
-#include "message_record.h"
+#include "settings_ui/handler_table.h"
+#include "settings_ui/message_record.h"
 
 namespace quorvex {
 

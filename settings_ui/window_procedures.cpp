@@ -1,7 +1,7 @@
-#include "window_procedures.h"
+#include "settings_ui/window_procedures.h"
 
-#include "message_record.h"
-#include "window_object.h"
+#include "settings_ui/message_record.h"
+#include "settings_ui/window_object.h"
 
 namespace quorvex {
 namespace {

@@ -2,7 +2,7 @@
 // slot that holds the object whose window is being created.
 #pragma once
 
-#include "os2/pmwin.h"
+#include "platform/os2/pmwin.h"
 
 namespace quorvex {
 

@@ -1,15 +1,15 @@
-#include "dravinel.h"
+#include "updater/dravinel.h"
 
 #include <memory>
 #include <optional>
 
-#include "configuration.h"
-#include "os2/handles.h"
-#include "os2_path.h"
-#include "plugin_list.h"
-#include "plugin_scanner.h"
-#include "probe_worker.h"
-#include "registration_file.h"
+#include "platform/os2/handles.h"
+#include "registry/configuration.h"
+#include "registry/os2_path.h"
+#include "registry/plugin_list.h"
+#include "registry/plugin_scanner.h"
+#include "registry/probe_worker.h"
+#include "registry/registration_file.h"
 
 namespace quorvex {
 namespace {

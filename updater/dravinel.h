@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "scan_report.h"
+#include "registry/scan_report.h"
 
 namespace quorvex {
 

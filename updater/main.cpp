@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "dravinel.h"
-#include "os2/doscalls.h"
-#include "own_module.h"
+#include "platform/os2/doscalls.h"
+#include "registry/own_module.h"
+#include "updater/dravinel.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "npapi/npapi.h"
-#include "os2/doscalls.h"
-#include "os2/os2ext.h"
-#include "plugin_record.h"
-#include "registration_file.h"
-#include "support/temp_dir.h"
+#include "platform/os2/doscalls.h"
+#include "platform/os2/os2ext.h"
+#include "registry/plugin_record.h"
+#include "registry/registration_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // WPNULL: a Win32 plug-in that does nothing with what it gets, so that a benchmark of a call into
 // it measures the call and not the plug-in's own work. NPP_Write takes every byte.
 #include "npapi/npapi.h"
-#include "os2/os2ext.h"
+#include "platform/os2/os2ext.h"
 
 namespace {
 

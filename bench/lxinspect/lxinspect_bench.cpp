@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "entry_list.h"
-#include "lx_image.h"
-#include "olventra.h"
-#include "report_sink.h"
-#include "support/temp_dir.h"
-#include "text_output.h"
+#include "lxinspect/entry_list.h"
+#include "lxinspect/olventra.h"
+#include "lxinspect/report_sink.h"
+#include "lxinspect/text_output.h"
+#include "tests/lxinspect/lx_image.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // pefind_baseline TREE: the minimal sweep Surpen is compared with; prints the files it read.
 #include <cstdio>
 
-#include "baseline_walk.h"
+#include "bench/pefind/baseline_walk.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

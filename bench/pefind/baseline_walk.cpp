@@ -1,4 +1,4 @@
-#include "baseline_walk.h"
+#include "bench/pefind/baseline_walk.h"
 
 #include <dirent.h>
 #include <fcntl.h>

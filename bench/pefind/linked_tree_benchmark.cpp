@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
-#include "surpen.h"
+#include "pefind/surpen.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

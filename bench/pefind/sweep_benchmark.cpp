@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "baseline_walk.h"
-#include "surpen.h"
+#include "bench/pefind/baseline_walk.h"
+#include "pefind/surpen.h"
 
 namespace {
 

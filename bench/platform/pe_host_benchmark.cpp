@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "npapi/npapi.h"
-#include "os2/doscalls.h"
-#include "posix/pe_host.h"
+#include "platform/os2/doscalls.h"
+#include "platform/posix/pe_host.h"
 
 namespace {
 

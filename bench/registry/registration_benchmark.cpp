@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "registration_file.h"
-#include "support/temp_dir.h"
+#include "registry/registration_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

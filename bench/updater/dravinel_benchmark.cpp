@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "dravinel.h"
-#include "os2/doscalls.h"
-#include "support/temp_dir.h"
+#include "platform/os2/doscalls.h"
+#include "tests/support/temp_dir.h"
+#include "updater/dravinel.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <string>
 
-#include "command_line.h"
-#include "olventra.h"
-#include "report_sink.h"
-#include "support/temp_dir.h"
-#include "text_output.h"
-#include "vemmora.h"
+#include "lxinspect/command_line.h"
+#include "lxinspect/olventra.h"
+#include "lxinspect/report_sink.h"
+#include "lxinspect/text_output.h"
+#include "lxinspect/vemmora.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "images.h"
-#include "pe_signature.h"
-#include "support/temp_dir.h"
+#include "pefind/pe_signature.h"
+#include "tests/pefind/images.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "images.h"
-#include "os2/doscalls.h"
-#include "support/temp_dir.h"
-#include "surpen.h"
+#include "pefind/surpen.h"
+#include "platform/os2/doscalls.h"
+#include "tests/pefind/images.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

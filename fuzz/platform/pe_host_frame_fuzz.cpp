@@ -4,7 +4,7 @@
 #include <cstring>
 #include <span>
 
-#include "posix/pe_host_browser_calls.h"
+#include "platform/posix/pe_host_browser_calls.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <variant>
 
-#include "posix/pe_image.h"
+#include "platform/posix/pe_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto read = os2host::PeImage::Read(std::span<const std::uint8_t>(data, size));

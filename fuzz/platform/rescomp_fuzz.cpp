@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "parser.h"
-#include "writer.h"
+#include "tools/rescomp/parser.h"
+#include "tools/rescomp/writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::map<std::string, std::string> files = {

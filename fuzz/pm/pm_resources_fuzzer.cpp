@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <span>
 
-#include "accel_table.h"
-#include "bitmap_file.h"
-#include "bytes/pm_resources.h"
-#include "dialog_template.h"
-#include "menu_template.h"
+#include "platform/bytes/pm_resources.h"
+#include "platform/pm/accel_table.h"
+#include "platform/pm/bitmap_file.h"
+#include "platform/pm/dialog_template.h"
+#include "platform/pm/menu_template.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (auto picture = pm::ReadBitmapFile(data, size); picture) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "configuration.h"
+#include "registry/configuration.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quorvex::Configuration configuration;

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "probe_message.h"
+#include "registry/probe_message.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const uint8_t> bytes(data, size);

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "registration_file.h"
-#include "support/temp_dir.h"
+#include "registry/registration_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

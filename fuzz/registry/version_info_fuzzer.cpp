@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "version_info.h"
+#include "registry/version_info.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bytes/little_endian.h"
-#include "bytes/module_stub.h"
+#include "platform/bytes/little_endian.h"
+#include "platform/bytes/module_stub.h"
 
 namespace module_layout {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-#include "bytes/little_endian.h"
+#include "platform/bytes/little_endian.h"
 
 namespace module_layout {
 

@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "bytes/little_endian.h"
+#include "platform/bytes/little_endian.h"
 
 namespace pm_layout {
 

@@ -2,7 +2,7 @@
 // system information and critical sections.
 #pragma once
 
-#include "os2def.h"
+#include "platform/os2/os2def.h"
 
 // --- Result codes of the file services beyond those of os2def.h ------------------------------
 #ifndef ERROR_NOT_SAME_DEVICE

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "doscalls.h"
+#include "platform/os2/doscalls.h"
 
 class FileHandle {
  public:

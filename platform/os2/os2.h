@@ -1,8 +1,8 @@
 // Everything the system takes from the operating system.
 #pragma once
 
-#include "doscalls.h"
-#include "os2def.h"
-#include "pmgpi.h"
-#include "pmshl.h"
-#include "pmwin.h"
+#include "platform/os2/doscalls.h"
+#include "platform/os2/os2def.h"
+#include "platform/os2/pmgpi.h"
+#include "platform/os2/pmshl.h"
+#include "platform/os2/pmwin.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "os2def.h"
+#include "platform/os2/os2def.h"
 
 // --- Module border -----------------------------------------------------------------------------
 // A module lists its exports in one table; DosQueryProcAddr looks names and ordinals up in it.

@@ -2,7 +2,7 @@
 // boxes, combo boxes, multi-line edits, notebooks) and of menus. Included by pmwin.h.
 #pragma once
 
-#include "pmwin.h"
+#include "platform/os2/pmwin.h"
 
 // --- Controls ------------------------------------------------------------------------------------
 // Buttons. BM_CLICK clicks; a push button then posts WM_COMMAND (id, CMDSRC_PUSHBUTTON) to its

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "os2def.h"
-#include "pmwin.h"
+#include "platform/os2/os2def.h"
+#include "platform/os2/pmwin.h"
 
 // --- Clock ---------------------------------------------------------------------------------------
 // Moves the clock forward; every timer that expires on the way posts WM_TIMER in time order, and

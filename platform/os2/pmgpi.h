@@ -1,8 +1,8 @@
 // Graphics: presentation spaces with pixels, colours, text and bitmaps.
 #pragma once
 
-#include "os2def.h"
-#include "pmwin.h"
+#include "platform/os2/os2def.h"
+#include "platform/os2/pmwin.h"
 
 // Colour indexes of the default colour table. In RGB mode (GpiCreateLogColorTable with
 // LCOLF_RGB) colours are 0xRRGGBB values instead; the SYSCLR_* values work in both modes.

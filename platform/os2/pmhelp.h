@@ -3,7 +3,7 @@
 // failures to the windows it serves with HM_ERROR (mp1: the HMERR_* code). Included by pmwin.h.
 #pragma once
 
-#include "pmwin.h"
+#include "platform/os2/pmwin.h"
 
 struct HELPINIT {
   ULONG cb;

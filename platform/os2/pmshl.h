@@ -1,7 +1,7 @@
 // Profile services: the user and the system profile.
 #pragma once
 
-#include "os2def.h"
+#include "platform/os2/os2def.h"
 
 // The combined user and system profile; keys are looked up in the user profile first.
 #define HINI_PROFILE ((HINI)0)

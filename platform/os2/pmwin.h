@@ -3,8 +3,8 @@
 // message boxes. MPARAM and MRESULT are pointer-sized, so a pointer travels in one parameter.
 #pragma once
 
-#include "os2def.h"
-#include "pmres.h"
+#include "platform/os2/os2def.h"
+#include "platform/os2/pmres.h"
 
 #define HWND_DESKTOP ((HWND)1)
 #define HWND_OBJECT ((HWND)2)
@@ -576,5 +576,5 @@ typedef TRACKINFO* PTRACKINFO;
 #define TF_MOVE 0x000F
 
 // The standard controls and menus, and the help manager.
-#include "pmcontrols.h"
-#include "pmhelp.h"
+#include "platform/os2/pmcontrols.h"
+#include "platform/os2/pmhelp.h"

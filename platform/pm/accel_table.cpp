@@ -1,8 +1,8 @@
-#include "accel_table.h"
+#include "platform/pm/accel_table.h"
 
-#include "bytes/little_endian.h"
-#include "bytes/pm_resources.h"
-#include "bytes/read_result.h"
+#include "platform/bytes/little_endian.h"
+#include "platform/bytes/pm_resources.h"
+#include "platform/bytes/read_result.h"
 
 namespace pm {
 namespace {

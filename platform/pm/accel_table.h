@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "bytes/read_result.h"
-#include "os2/pmwin.h"
+#include "platform/bytes/read_result.h"
+#include "platform/os2/pmwin.h"
 
 namespace pm {
 

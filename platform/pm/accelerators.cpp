@@ -1,13 +1,13 @@
 // Accelerator tables: loaded from ACCELTABLE resources, set on windows or on the queue, and the
 // translation of WM_CHAR into WM_COMMAND before dispatch.
-#include "accelerators.h"
+#include "platform/pm/accelerators.h"
 
 #include <map>
 #include <vector>
 
-#include "accel_table.h"
-#include "os2/doscalls.h"
-#include "window_table.h"
+#include "platform/os2/doscalls.h"
+#include "platform/pm/accel_table.h"
+#include "platform/pm/window_table.h"
 
 namespace pm {
 namespace {

@@ -1,7 +1,7 @@
 // Accelerator translation of keyboard messages on their way out of the queue.
 #pragma once
 
-#include "os2/pmwin.h"
+#include "platform/os2/pmwin.h"
 
 namespace pm {
 

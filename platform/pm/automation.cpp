@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <deque>
 
-#include "accelerators.h"
-#include "frame.h"
-#include "message_queue.h"
-#include "os2/os2ext.h"
-#include "os2/pmext.h"
-#include "window_table.h"
+#include "platform/os2/os2ext.h"
+#include "platform/os2/pmext.h"
+#include "platform/pm/accelerators.h"
+#include "platform/pm/frame.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/window_table.h"
 
 namespace pm {
 namespace {

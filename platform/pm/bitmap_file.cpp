@@ -1,8 +1,8 @@
-#include "bitmap_file.h"
+#include "platform/pm/bitmap_file.h"
 
-#include "bytes/little_endian.h"
-#include "bytes/pm_resources.h"
-#include "bytes/read_result.h"
+#include "platform/bytes/little_endian.h"
+#include "platform/bytes/pm_resources.h"
+#include "platform/bytes/read_result.h"
 
 namespace pm {
 namespace {

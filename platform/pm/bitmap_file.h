@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "bytes/read_result.h"
+#include "platform/bytes/read_result.h"
 
 namespace pm {
 

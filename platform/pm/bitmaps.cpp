@@ -1,10 +1,10 @@
 // Bitmap handles: loaded from a module's BITMAP resources, drawn into presentation spaces.
 #include <map>
 
-#include "bitmap_file.h"
-#include "os2/doscalls.h"
-#include "os2/pmgpi.h"
-#include "presentation_space.h"
+#include "platform/os2/doscalls.h"
+#include "platform/os2/pmgpi.h"
+#include "platform/pm/bitmap_file.h"
+#include "platform/pm/presentation_space.h"
 
 namespace pm {
 namespace {

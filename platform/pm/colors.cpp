@@ -1,7 +1,7 @@
 // Colour tables, system colours and system values.
-#include "os2/pmgpi.h"
-#include "presentation_space.h"
-#include "window_table.h"
+#include "platform/os2/pmgpi.h"
+#include "platform/pm/presentation_space.h"
+#include "platform/pm/window_table.h"
 
 namespace pm {
 

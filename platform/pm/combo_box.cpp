@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "control_support.h"
-#include "list_model.h"
-#include "os2/pmgpi.h"
-#include "window_class.h"
+#include "platform/os2/pmgpi.h"
+#include "platform/pm/control_support.h"
+#include "platform/pm/list_model.h"
+#include "platform/pm/window_class.h"
 
 namespace pm {
 namespace {

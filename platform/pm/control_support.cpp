@@ -1,8 +1,8 @@
-#include "control_support.h"
+#include "platform/pm/control_support.h"
 
-#include "os2/pmgpi.h"
-#include "presentation_parameters.h"
-#include "presentation_space.h"
+#include "platform/os2/pmgpi.h"
+#include "platform/pm/presentation_parameters.h"
+#include "platform/pm/presentation_space.h"
 
 namespace pm {
 

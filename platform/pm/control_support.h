@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "window_table.h"
+#include "platform/pm/window_table.h"
 
 namespace pm {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "window_table.h"
+#include "platform/pm/window_table.h"
 
 namespace pm {
 namespace {

@@ -1,10 +1,10 @@
-#include "dialog_template.h"
+#include "platform/pm/dialog_template.h"
 
 #include <cstring>
 
-#include "bytes/little_endian.h"
-#include "bytes/pm_resources.h"
-#include "bytes/read_result.h"
+#include "platform/bytes/little_endian.h"
+#include "platform/bytes/pm_resources.h"
+#include "platform/bytes/read_result.h"
 
 namespace pm {
 namespace {

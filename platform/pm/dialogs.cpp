@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "dialog_template.h"
-#include "frame.h"
-#include "message_queue.h"
-#include "os2/doscalls.h"
-#include "presentation_parameters.h"
+#include "platform/os2/doscalls.h"
+#include "platform/pm/dialog_template.h"
+#include "platform/pm/frame.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/presentation_parameters.h"
 
 namespace pm {
 namespace {

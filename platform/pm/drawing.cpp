@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "os2/pmgpi.h"
-#include "presentation_space.h"
+#include "platform/os2/pmgpi.h"
+#include "platform/pm/presentation_space.h"
 
 namespace pm {
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "control_support.h"
-#include "os2/pmgpi.h"
-#include "window_class.h"
+#include "platform/os2/pmgpi.h"
+#include "platform/pm/control_support.h"
+#include "platform/pm/window_class.h"
 
 namespace pm {
 namespace {

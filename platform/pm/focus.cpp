@@ -1,6 +1,6 @@
-#include "focus.h"
+#include "platform/pm/focus.h"
 
-#include "window_table.h"
+#include "platform/pm/window_table.h"
 
 namespace pm {
 namespace {

@@ -1,7 +1,7 @@
 // The input focus: one window of the process at a time.
 #pragma once
 
-#include "os2/pmwin.h"
+#include "platform/os2/pmwin.h"
 
 namespace pm {
 

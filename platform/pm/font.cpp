@@ -1,4 +1,4 @@
-#include "font.h"
+#include "platform/pm/font.h"
 
 #include <cstdint>
 #include <cstdlib>

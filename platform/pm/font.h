@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "surface.h"
+#include "platform/pm/surface.h"
 
 namespace pm {
 

@@ -1,7 +1,7 @@
-#include "frame.h"
+#include "platform/pm/frame.h"
 
-#include "os2/pmgpi.h"
-#include "window_class.h"
+#include "platform/os2/pmgpi.h"
+#include "platform/pm/window_class.h"
 
 namespace pm {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "window_table.h"
+#include "platform/pm/window_table.h"
 
 namespace pm {
 

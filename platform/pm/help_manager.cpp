@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "os2/doscalls.h"
-#include "window_class.h"
-#include "window_table.h"
+#include "platform/os2/doscalls.h"
+#include "platform/pm/window_class.h"
+#include "platform/pm/window_table.h"
 
 namespace pm {
 namespace {

@@ -3,13 +3,13 @@
 // selection is scrolled into view.
 #include <algorithm>
 
-#include "control_support.h"
-#include "font.h"
-#include "list_model.h"
-#include "os2/pmgpi.h"
-#include "presentation_parameters.h"
-#include "scroll_bar.h"
-#include "window_class.h"
+#include "platform/os2/pmgpi.h"
+#include "platform/pm/control_support.h"
+#include "platform/pm/font.h"
+#include "platform/pm/list_model.h"
+#include "platform/pm/presentation_parameters.h"
+#include "platform/pm/scroll_bar.h"
+#include "platform/pm/window_class.h"
 
 namespace pm {
 namespace {

@@ -1,4 +1,4 @@
-#include "list_model.h"
+#include "platform/pm/list_model.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "control_support.h"
-#include "menu_template.h"
-#include "os2/doscalls.h"
-#include "os2/pmgpi.h"
-#include "window_class.h"
+#include "platform/os2/doscalls.h"
+#include "platform/os2/pmgpi.h"
+#include "platform/pm/control_support.h"
+#include "platform/pm/menu_template.h"
+#include "platform/pm/window_class.h"
 
 namespace pm {
 namespace {

@@ -1,11 +1,11 @@
-#include "menu_template.h"
+#include "platform/pm/menu_template.h"
 
 #include <algorithm>
 
-#include "bytes/little_endian.h"
-#include "bytes/pm_resources.h"
-#include "bytes/read_result.h"
-#include "os2/pmres.h"
+#include "platform/bytes/little_endian.h"
+#include "platform/bytes/pm_resources.h"
+#include "platform/bytes/read_result.h"
+#include "platform/os2/pmres.h"
 
 namespace pm {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "os2/os2ext.h"
-#include "os2/pmwin.h"
+#include "platform/os2/os2ext.h"
+#include "platform/os2/pmwin.h"
 
 namespace {
 

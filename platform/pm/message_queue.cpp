@@ -1,13 +1,13 @@
-#include "message_queue.h"
+#include "platform/pm/message_queue.h"
 
 #include <algorithm>
 #include <deque>
 #include <optional>
 #include <utility>
 
-#include "accelerators.h"
-#include "timers.h"
-#include "window_table.h"
+#include "platform/pm/accelerators.h"
+#include "platform/pm/timers.h"
+#include "platform/pm/window_table.h"
 
 namespace pm {
 namespace {

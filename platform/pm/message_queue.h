@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "os2/pmwin.h"
+#include "platform/os2/pmwin.h"
 
 namespace pm {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "control_support.h"
-#include "os2/pmgpi.h"
-#include "presentation_space.h"
-#include "window_class.h"
+#include "platform/os2/pmgpi.h"
+#include "platform/pm/control_support.h"
+#include "platform/pm/presentation_space.h"
+#include "platform/pm/window_class.h"
 
 namespace pm {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "os2/pmext.h"
+#include "platform/os2/pmext.h"
 
 namespace {
 

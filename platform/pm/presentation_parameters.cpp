@@ -1,4 +1,4 @@
-#include "presentation_parameters.h"
+#include "platform/pm/presentation_parameters.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "window_table.h"
+#include "platform/pm/window_table.h"
 
 namespace pm {
 

@@ -1,12 +1,12 @@
-#include "presentation_space.h"
+#include "platform/pm/presentation_space.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
 
-#include "os2/pmgpi.h"
-#include "presentation_parameters.h"
-#include "window_table.h"
+#include "platform/os2/pmgpi.h"
+#include "platform/pm/presentation_parameters.h"
+#include "platform/pm/window_table.h"
 
 namespace pm {
 namespace {

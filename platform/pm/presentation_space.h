@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "font.h"
-#include "surface.h"
+#include "platform/pm/font.h"
+#include "platform/pm/surface.h"
 
 namespace pm {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "os2/os2ext.h"
-#include "os2/pmshl.h"
+#include "platform/os2/os2ext.h"
+#include "platform/os2/pmshl.h"
 
 namespace {
 

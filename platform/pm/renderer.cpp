@@ -1,7 +1,7 @@
 // Pictures of window trees.
-#include "os2/pmext.h"
-#include "presentation_space.h"
-#include "window_table.h"
+#include "platform/os2/pmext.h"
+#include "platform/pm/presentation_space.h"
+#include "platform/pm/window_table.h"
 
 namespace pm {
 namespace {

@@ -1,9 +1,9 @@
-#include "scroll_bar.h"
+#include "platform/pm/scroll_bar.h"
 
 #include <algorithm>
 
-#include "control_support.h"
-#include "os2/pmgpi.h"
+#include "platform/os2/pmgpi.h"
+#include "platform/pm/control_support.h"
 
 namespace pm {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "os2/os2def.h"
-#include "os2/pmwin.h"
+#include "platform/os2/os2def.h"
+#include "platform/os2/pmwin.h"
 
 namespace pm {
 

@@ -1,9 +1,9 @@
 // The static control: texts, group boxes and rectangles that show but do not answer.
 #include <string>
 
-#include "control_support.h"
-#include "os2/pmgpi.h"
-#include "window_class.h"
+#include "platform/os2/pmgpi.h"
+#include "platform/pm/control_support.h"
+#include "platform/pm/window_class.h"
 
 namespace pm {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "os2/pmwin.h"
+#include "platform/os2/pmwin.h"
 
 namespace pm {
 

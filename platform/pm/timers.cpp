@@ -1,12 +1,12 @@
-#include "timers.h"
+#include "platform/pm/timers.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "message_queue.h"
-#include "os2/pmext.h"
-#include "window_table.h"
+#include "platform/os2/pmext.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/window_table.h"
 
 namespace pm {
 namespace {

@@ -2,7 +2,7 @@
 // advances it; expired timers post WM_TIMER as PM does.
 #pragma once
 
-#include "os2/pmwin.h"
+#include "platform/os2/pmwin.h"
 
 namespace pm {
 

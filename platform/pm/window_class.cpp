@@ -1,10 +1,10 @@
-#include "window_class.h"
+#include "platform/pm/window_class.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <map>
 
-#include "window_table.h"
+#include "platform/pm/window_table.h"
 
 namespace pm {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "os2/pmwin.h"
+#include "platform/os2/pmwin.h"
 
 namespace pm {
 

@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "focus.h"
-#include "message_queue.h"
-#include "presentation_parameters.h"
-#include "timers.h"
-#include "window_class.h"
-#include "window_table.h"
+#include "platform/pm/focus.h"
+#include "platform/pm/message_queue.h"
+#include "platform/pm/presentation_parameters.h"
+#include "platform/pm/timers.h"
+#include "platform/pm/window_class.h"
+#include "platform/pm/window_table.h"
 
 namespace pm {
 namespace {

@@ -2,7 +2,7 @@
 // corner of the parent window, y grows upwards.
 #include <algorithm>
 
-#include "window_table.h"
+#include "platform/pm/window_table.h"
 
 namespace pm {
 namespace {

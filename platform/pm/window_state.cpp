@@ -1,5 +1,5 @@
 // Visibility, enabled state and invalid windows.
-#include "window_table.h"
+#include "platform/pm/window_table.h"
 
 namespace pm {
 namespace {

@@ -1,4 +1,4 @@
-#include "window_table.h"
+#include "platform/pm/window_table.h"
 
 #include <map>
 #include <utility>

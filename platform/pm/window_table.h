@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "os2/pmwin.h"
+#include "platform/os2/pmwin.h"
 
 namespace pm {
 

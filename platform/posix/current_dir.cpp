@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "files.h"
-#include "host_paths.h"
-#include "os2/doscalls.h"
+#include "platform/os2/doscalls.h"
+#include "platform/posix/files.h"
+#include "platform/posix/host_paths.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <memory>
 #include <mutex>
 
-#include "os2/os2ext.h"
+#include "platform/os2/os2ext.h"
 
 namespace {
 

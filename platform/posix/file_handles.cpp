@@ -1,8 +1,8 @@
-#include "file_handles.h"
+#include "platform/posix/file_handles.h"
 
 #include <utility>
 
-#include "files.h"
+#include "platform/posix/files.h"
 
 namespace os2files {
 namespace {

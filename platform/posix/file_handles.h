@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "os2/doscalls.h"
-#include "share_locks.h"
-#include "unique_descriptor.h"
+#include "platform/os2/doscalls.h"
+#include "platform/posix/share_locks.h"
+#include "platform/posix/unique_descriptor.h"
 
 namespace os2files {
 

@@ -1,7 +1,7 @@
 // What the file services need to know of the file system a directory is on.
 #pragma once
 
-#include "os2/os2def.h"
+#include "platform/os2/os2def.h"
 
 namespace os2files {
 

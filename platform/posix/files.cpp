@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "file_handles.h"
-#include "files.h"
-#include "host_paths.h"
-#include "os2/doscalls.h"
+#include "platform/os2/doscalls.h"
+#include "platform/posix/file_handles.h"
+#include "platform/posix/files.h"
+#include "platform/posix/host_paths.h"
 
 namespace os2files {
 

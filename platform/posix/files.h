@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "os2/doscalls.h"
+#include "platform/os2/doscalls.h"
 
 namespace os2files {
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "files.h"
+#include "platform/posix/files.h"
 
 namespace os2files {
 namespace {

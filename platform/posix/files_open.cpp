@@ -10,13 +10,13 @@
 #include <string>
 #include <utility>
 
-#include "file_handles.h"
-#include "files.h"
-#include "find.h"
-#include "host_paths.h"
-#include "os2/doscalls.h"
-#include "share_locks.h"
-#include "unique_descriptor.h"
+#include "platform/os2/doscalls.h"
+#include "platform/posix/file_handles.h"
+#include "platform/posix/files.h"
+#include "platform/posix/find.h"
+#include "platform/posix/host_paths.h"
+#include "platform/posix/share_locks.h"
+#include "platform/posix/unique_descriptor.h"
 
 namespace os2files {
 namespace {

@@ -1,5 +1,5 @@
 // Directory search: DosFindFirst, DosFindNext, DosFindClose with OS/2 wildcards and attributes.
-#include "find.h"
+#include "platform/posix/find.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -19,11 +19,11 @@
 #include <utility>
 #include <vector>
 
-#include "file_systems.h"
-#include "files.h"
-#include "host_paths.h"
-#include "os2/doscalls.h"
-#include "os2/os2ext.h"
+#include "platform/os2/doscalls.h"
+#include "platform/os2/os2ext.h"
+#include "platform/posix/file_systems.h"
+#include "platform/posix/files.h"
+#include "platform/posix/host_paths.h"
 
 namespace os2find {
 namespace {

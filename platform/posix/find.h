@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "os2/os2def.h"
-#include "unique_descriptor.h"
+#include "platform/os2/os2def.h"
+#include "platform/posix/unique_descriptor.h"
 
 namespace os2find {
 

@@ -1,4 +1,4 @@
-#include "host_paths.h"
+#include "platform/posix/host_paths.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -14,7 +14,7 @@
 #include <mutex>
 #include <vector>
 
-#include "os2/os2ext.h"
+#include "platform/os2/os2ext.h"
 
 namespace os2host {
 namespace {

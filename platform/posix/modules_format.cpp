@@ -1,4 +1,4 @@
-#include "modules_format.h"
+#include "platform/posix/modules_format.h"
 
 #include <array>
 #include <cstdint>
@@ -7,8 +7,8 @@
 #include <optional>
 #include <span>
 
-#include "bytes/little_endian.h"
-#include "bytes/module_stub.h"
+#include "platform/bytes/little_endian.h"
+#include "platform/bytes/module_stub.h"
 
 namespace os2host {
 namespace {

@@ -1,4 +1,4 @@
-#include "modules_host.h"
+#include "platform/posix/modules_host.h"
 
 #include <dlfcn.h>
 #include <limits.h>

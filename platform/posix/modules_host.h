@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "modules_table.h"
+#include "platform/posix/modules_table.h"
 
 namespace os2host {
 

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <utility>
 
-#include "host_paths.h"
-#include "modules_format.h"
-#include "modules_host.h"
-#include "modules_table.h"
-#include "modules_win32.h"
-#include "os2/doscalls.h"
+#include "platform/os2/doscalls.h"
+#include "platform/posix/host_paths.h"
+#include "platform/posix/modules_format.h"
+#include "platform/posix/modules_host.h"
+#include "platform/posix/modules_table.h"
+#include "platform/posix/modules_win32.h"
 
 namespace os2host {
 namespace {

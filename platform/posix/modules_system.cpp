@@ -1,4 +1,4 @@
-#include "modules_system.h"
+#include "platform/posix/modules_system.h"
 
 #include <dlfcn.h>
 #include <stdlib.h>

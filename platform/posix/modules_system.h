@@ -1,7 +1,7 @@
 // The platform's own libraries as the OS/2 system modules they stand for.
 #pragma once
 
-#include "modules_table.h"
+#include "platform/posix/modules_table.h"
 
 namespace os2host {
 

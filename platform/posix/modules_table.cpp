@@ -1,11 +1,11 @@
-#include "modules_table.h"
+#include "platform/posix/modules_table.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 
-#include "host_paths.h"
-#include "modules_system.h"
+#include "platform/posix/host_paths.h"
+#include "platform/posix/modules_system.h"
 
 namespace os2host {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "os2/os2ext.h"
+#include "platform/os2/os2ext.h"
 
 namespace os2host {
 

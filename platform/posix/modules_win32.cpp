@@ -1,4 +1,4 @@
-#include "modules_win32.h"
+#include "platform/posix/modules_win32.h"
 
 #include <cstdio>
 #include <fstream>
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "pe_host.h"
-#include "pe_image.h"
+#include "platform/posix/pe_host.h"
+#include "platform/posix/pe_image.h"
 
 namespace os2host {
 namespace {

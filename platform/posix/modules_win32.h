@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "modules_table.h"
+#include "platform/posix/modules_table.h"
 
 namespace os2host {
 

@@ -2,8 +2,8 @@
 #include <optional>
 #include <utility>
 
-#include "bytes/little_endian.h"
-#include "pe_sections.h"
+#include "platform/bytes/little_endian.h"
+#include "platform/posix/pe_sections.h"
 
 namespace os2host::pe {
 namespace {

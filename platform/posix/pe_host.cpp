@@ -1,14 +1,14 @@
 // The seam between the module loader and the hosts of PE modules.
-#include "pe_host.h"
+#include "platform/posix/pe_host.h"
 
 #include <atomic>
 #include <cstdio>
 #include <utility>
 
-#include "os2/os2ext.h"
-#include "pe_host_plugin_calls.h"
-#include "pe_host_slots.h"
-#include "pe_host_state.h"
+#include "platform/os2/os2ext.h"
+#include "platform/posix/pe_host_plugin_calls.h"
+#include "platform/posix/pe_host_slots.h"
+#include "platform/posix/pe_host_state.h"
 
 namespace os2host {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "os2/os2def.h"
+#include "platform/os2/os2def.h"
 
 namespace os2host {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pe_host_browser_calls.h"
+#include "platform/posix/pe_host_browser_calls.h"
 
 namespace os2host {
 namespace {

@@ -1,8 +1,8 @@
 // The calls a hosted module makes into the browser, served in the loading process.
 #pragma once
 
-#include "pe_host_objects.h"
-#include "qvhost/wire.h"
+#include "platform/posix/pe_host_objects.h"
+#include "platform/qvhost/wire.h"
 
 namespace os2host {
 

@@ -1,4 +1,4 @@
-#include "pe_host_channel.h"
+#include "platform/posix/pe_host_channel.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -9,7 +9,7 @@
 
 #include <utility>
 
-#include "qvhost/wire.h"
+#include "platform/qvhost/wire.h"
 
 namespace os2host {
 namespace {

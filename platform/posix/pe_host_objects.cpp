@@ -1,4 +1,4 @@
-#include "pe_host_objects.h"
+#include "platform/posix/pe_host_objects.h"
 
 #include <map>
 

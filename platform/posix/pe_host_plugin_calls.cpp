@@ -1,11 +1,11 @@
-#include "pe_host_plugin_calls.h"
+#include "platform/posix/pe_host_plugin_calls.h"
 
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "host_paths.h"
+#include "platform/posix/host_paths.h"
 
 namespace os2host {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "npapi/npapi.h"
-#include "pe_host_state.h"
+#include "platform/posix/pe_host_state.h"
 
 namespace os2host {
 

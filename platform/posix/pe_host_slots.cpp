@@ -1,11 +1,11 @@
-#include "pe_host_slots.h"
+#include "platform/posix/pe_host_slots.h"
 
 #include <array>
 #include <mutex>
 #include <utility>
 
-#include "os2/os2ext.h"
-#include "pe_host_plugin_calls.h"
+#include "platform/os2/os2ext.h"
+#include "platform/posix/pe_host_plugin_calls.h"
 
 namespace os2host {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "os2/os2def.h"
+#include "platform/os2/os2def.h"
 
 namespace os2host {
 

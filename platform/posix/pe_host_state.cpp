@@ -1,5 +1,5 @@
 // Starting a module's host under Wine, the exchange of calls with it, and its end.
-#include "pe_host_state.h"
+#include "platform/posix/pe_host_state.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <utility>
 
-#include "os2/os2ext.h"
-#include "pe_host_browser_calls.h"
-#include "pe_host_slots.h"
-#include "wine_prefix.h"
+#include "platform/os2/os2ext.h"
+#include "platform/posix/pe_host_browser_calls.h"
+#include "platform/posix/pe_host_slots.h"
+#include "platform/posix/wine_prefix.h"
 
 namespace os2host {
 namespace {

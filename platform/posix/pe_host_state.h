@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "npapi/npapi.h"
-#include "pe_host_channel.h"
-#include "pe_host_objects.h"
-#include "qvhost/wire.h"
+#include "platform/posix/child_process.h"
+#include "platform/posix/pe_host_channel.h"
+#include "platform/posix/pe_host_objects.h"
+#include "platform/qvhost/wire.h"
 
 namespace os2host {
 

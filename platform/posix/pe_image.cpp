@@ -1,12 +1,12 @@
 // The PE headers and section table, checked whole before any table is read through them.
-#include "pe_image.h"
+#include "platform/posix/pe_image.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "bytes/little_endian.h"
-#include "bytes/module_stub.h"
-#include "pe_sections.h"
+#include "platform/bytes/little_endian.h"
+#include "platform/bytes/module_stub.h"
+#include "platform/posix/pe_sections.h"
 
 namespace os2host {
 namespace {

@@ -1,8 +1,8 @@
 // The resource tree of a PE image: type, then id, then language, each a directory of entries.
 #include <optional>
 
-#include "bytes/little_endian.h"
-#include "pe_sections.h"
+#include "platform/bytes/little_endian.h"
+#include "platform/posix/pe_sections.h"
 
 namespace os2host::pe {
 namespace {

@@ -1,4 +1,4 @@
-#include "pe_sections.h"
+#include "platform/posix/pe_sections.h"
 
 #include <algorithm>
 

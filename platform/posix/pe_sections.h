@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "pe_image.h"
+#include "platform/posix/pe_image.h"
 
 namespace os2host::pe {
 

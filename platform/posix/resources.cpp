@@ -7,9 +7,9 @@
 #include <span>
 #include <unordered_map>
 
-#include "modules_host.h"
-#include "os2/doscalls.h"
-#include "pe_image.h"
+#include "platform/os2/doscalls.h"
+#include "platform/posix/modules_host.h"
+#include "platform/posix/pe_image.h"
 
 namespace os2host {
 namespace {

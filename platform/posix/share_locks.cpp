@@ -1,4 +1,4 @@
-#include "share_locks.h"
+#include "platform/posix/share_locks.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "os2/doscalls.h"
+#include "platform/os2/doscalls.h"
 
 namespace os2files {
 namespace {

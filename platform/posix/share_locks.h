@@ -3,8 +3,8 @@
 // file's end, where they never meet the locks of file contents.
 #pragma once
 
-#include "os2/os2def.h"
-#include "unique_descriptor.h"
+#include "platform/os2/os2def.h"
+#include "platform/posix/unique_descriptor.h"
 
 namespace os2files {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "os2/doscalls.h"
+#include "platform/os2/doscalls.h"
 
 namespace {
 

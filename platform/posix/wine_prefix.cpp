@@ -1,6 +1,6 @@
 // The prefix is made by Wine's own wineboot, quietly; Wine's debugger is switched off in it so
 // that a faulting module never starts it.
-#include "wine_prefix.h"
+#include "platform/posix/wine_prefix.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "child_process.h"
+#include "platform/posix/child_process.h"
 
 namespace os2host {
 namespace {

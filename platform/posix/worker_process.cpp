@@ -23,9 +23,9 @@
 #include <span>
 #include <string>
 
-#include "bytes/little_endian.h"
-#include "file_handles.h"
-#include "os2/os2ext.h"
+#include "platform/bytes/little_endian.h"
+#include "platform/os2/os2ext.h"
+#include "platform/posix/file_handles.h"
 
 namespace {
 

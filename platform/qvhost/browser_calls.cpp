@@ -1,14 +1,14 @@
 // The browser's functions for the module: ids in place of the module's records, the call made in
 // the loading process, the results copied back. Memory stays in the host.
-#include "browser_calls.h"
+#include "platform/qvhost/browser_calls.h"
 
 #include <cstdlib>
 #include <deque>
 #include <string>
 
-#include "host_channel.h"
-#include "host_objects.h"
-#include "plugin_calls.h"
+#include "platform/qvhost/host_channel.h"
+#include "platform/qvhost/host_objects.h"
+#include "platform/qvhost/plugin_calls.h"
 
 namespace qvhost {
 namespace {

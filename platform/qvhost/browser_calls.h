@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "npapi/npapi.h"
-#include "qvhost/wire.h"
+#include "platform/qvhost/wire.h"
 
 namespace qvhost {
 

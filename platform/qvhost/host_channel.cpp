@@ -1,5 +1,5 @@
 // The link over standard input and output, through the Win32 file calls.
-#include "host_channel.h"
+#include "platform/qvhost/host_channel.h"
 
 #include <windows.h>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "qvhost/wire.h"
+#include "platform/qvhost/wire.h"
 
 namespace qvhost {
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "host_channel.h"
-#include "host_module.h"
-#include "plugin_calls.h"
+#include "platform/qvhost/host_channel.h"
+#include "platform/qvhost/host_module.h"
+#include "platform/qvhost/plugin_calls.h"
 
 int wmain(int argc, wchar_t** argv) {
   using namespace qvhost;

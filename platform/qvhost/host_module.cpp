@@ -1,9 +1,9 @@
 // Loading the module and catching what it leaves unhandled.
-#include "host_module.h"
+#include "platform/qvhost/host_module.h"
 
 #include <windows.h>
 
-#include "host_channel.h"
+#include "platform/qvhost/host_channel.h"
 
 namespace qvhost {
 namespace {

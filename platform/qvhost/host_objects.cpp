@@ -1,4 +1,4 @@
-#include "host_objects.h"
+#include "platform/qvhost/host_objects.h"
 
 #include <utility>
 

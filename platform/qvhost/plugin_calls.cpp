@@ -1,16 +1,16 @@
 // Each call into the module rebuilds its arguments from the frame as the host's own records,
 // makes the call, and answers with the results.
-#include "plugin_calls.h"
+#include "platform/qvhost/plugin_calls.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "browser_calls.h"
-#include "host_channel.h"
-#include "host_module.h"
-#include "host_objects.h"
+#include "platform/qvhost/browser_calls.h"
+#include "platform/qvhost/host_channel.h"
+#include "platform/qvhost/host_module.h"
+#include "platform/qvhost/host_objects.h"
 
 namespace qvhost {
 namespace {

@@ -2,7 +2,7 @@
 // answered with its results.
 #pragma once
 
-#include "qvhost/wire.h"
+#include "platform/qvhost/wire.h"
 
 namespace qvhost {
 

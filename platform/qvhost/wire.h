@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bytes/little_endian.h"
+#include "platform/bytes/little_endian.h"
 
 namespace qvwire {
 

@@ -1,4 +1,4 @@
-#include "plugin_support.h"
+#include "samples/plugins/plugin_support.h"
 
 namespace sample_plugin {
 namespace {

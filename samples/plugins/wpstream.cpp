@@ -4,9 +4,9 @@
 #include <new>
 #include <string>
 
-#include "os2/os2ext.h"
-#include "plugin_entry_points.h"
-#include "plugin_support.h"
+#include "platform/os2/os2ext.h"
+#include "samples/plugins/plugin_entry_points.h"
+#include "samples/plugins/plugin_support.h"
 
 namespace {
 

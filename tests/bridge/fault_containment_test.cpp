@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "hosting_session.h"
-#include "support/scoped_environment.h"
+#include "tests/bridge/hosting_session.h"
+#include "tests/support/scoped_environment.h"
 
 namespace hosting {
 namespace {

@@ -1,8 +1,8 @@
 // Calls in both directions through the real library and the recording test module.
 #include <gtest/gtest.h>
 
-#include "hosting_session.h"
-#include "os2/pmwin.h"
+#include "platform/os2/pmwin.h"
+#include "tests/bridge/hosting_session.h"
 
 namespace hosting {
 namespace {

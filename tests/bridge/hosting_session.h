@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "modules/recording_plugin.h"
-#include "os2/os2ext.h"
-#include "os2/pmwin.h"
-#include "plugin_record.h"
-#include "registration_file.h"
-#include "support/plugin_library_copy.h"
-#include "support/scoped_environment.h"
-#include "trace.h"
+#include "bridge/trace.h"
+#include "platform/os2/os2ext.h"
+#include "platform/os2/pmwin.h"
+#include "registry/plugin_record.h"
+#include "registry/registration_file.h"
+#include "tests/bridge/modules/recording_plugin.h"
+#include "tests/support/plugin_library_copy.h"
+#include "tests/support/scoped_environment.h"
 
 namespace hosting {
 

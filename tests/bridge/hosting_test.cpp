@@ -5,7 +5,7 @@
 #include <regex>
 #include <set>
 
-#include "hosting_session.h"
+#include "tests/bridge/hosting_session.h"
 
 namespace hosting {
 

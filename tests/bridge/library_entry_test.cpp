@@ -5,9 +5,9 @@
 #include <regex>
 #include <string>
 
-#include "os2/os2ext.h"
-#include "support/plugin_library_copy.h"
-#include "support/scoped_environment.h"
+#include "platform/os2/os2ext.h"
+#include "tests/support/plugin_library_copy.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "plugin_record.h"
-#include "registration_file.h"
-#include "support/plugin_library_copy.h"
+#include "registry/plugin_record.h"
+#include "registry/registration_file.h"
+#include "tests/support/plugin_library_copy.h"
 
 namespace quorvex {
 namespace {

@@ -1,9 +1,9 @@
 // The settings instance without a settings factory, on a library of the test's own.
 #include <gtest/gtest.h>
 
-#include "instances.h"
-#include "library.h"
-#include "os2/os2ext.h"
+#include "bridge/instances.h"
+#include "bridge/library.h"
+#include "platform/os2/os2ext.h"
 
 namespace {
 

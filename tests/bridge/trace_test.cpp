@@ -1,12 +1,12 @@
-#include "trace.h"
+#include "bridge/trace.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <map>
 
-#include "os2/os2ext.h"
-#include "support/temp_dir.h"
+#include "platform/os2/os2ext.h"
+#include "tests/support/temp_dir.h"
 
 namespace quorvex {
 namespace {

@@ -1,6 +1,6 @@
 // Page-supplied texts in trace lines: every URL's password masked, control bytes escaped, and a
 // harmless text appended unchanged.
-#include "trace_text.h"
+#include "bridge/trace_text.h"
 
 #include <gtest/gtest.h>
 

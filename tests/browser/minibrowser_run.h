@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "support/run_program.h"
+#include "tests/support/run_program.h"
 
 struct MinibrowserRun {
   int status;

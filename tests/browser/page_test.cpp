@@ -1,4 +1,4 @@
-#include "page.h"
+#include "browser/page.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "support/run_program.h"
-#include "support/temp_dir.h"
-#include "ui_script.h"
+#include "browser/ui_script.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

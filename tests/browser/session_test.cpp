@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "minibrowser_run.h"
-#include "plugin_record.h"
-#include "registration_file.h"
-#include "support/temp_dir.h"
+#include "registry/plugin_record.h"
+#include "registry/registration_file.h"
+#include "tests/browser/minibrowser_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "minibrowser_run.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "tests/browser/minibrowser_run.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

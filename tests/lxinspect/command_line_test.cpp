@@ -2,10 +2,10 @@
 // options in order, report file names and unknown parameters.
 #include <gtest/gtest.h>
 
-#include "command_line.h"
-#include "olventra.h"
-#include "test_support.h"
-#include "vemmora.h"
+#include "lxinspect/command_line.h"
+#include "lxinspect/olventra.h"
+#include "lxinspect/vemmora.h"
+#include "tests/lxinspect/test_support.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "entry_list.h"
-#include "reference_rules.h"
+#include "lxinspect/entry_list.h"
+#include "tests/lxinspect/reference_rules.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "fixture_walker.h"
+#include "tests/lxinspect/fixture_walker.h"
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
-#include "reference_rules.h"
+#include "tests/lxinspect/reference_rules.h"
 
 namespace lxtest {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "entry_list.h"
+#include "lxinspect/entry_list.h"
 
 namespace lxtest {
 

@@ -3,11 +3,11 @@
 
 #include <filesystem>
 
-#include "fixture_walker.h"
-#include "olventra.h"
-#include "reference_rules.h"
-#include "test_support.h"
-#include "vemmora.h"
+#include "lxinspect/olventra.h"
+#include "lxinspect/vemmora.h"
+#include "tests/lxinspect/fixture_walker.h"
+#include "tests/lxinspect/reference_rules.h"
+#include "tests/lxinspect/test_support.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "module_file.h"
-#include "name_tables.h"
-#include "olventra.h"
-#include "os2/doscalls.h"
-#include "os2/os2ext.h"
-#include "test_support.h"
-#include "vemmora.h"
+#include "lxinspect/module_file.h"
+#include "lxinspect/name_tables.h"
+#include "lxinspect/olventra.h"
+#include "lxinspect/vemmora.h"
+#include "platform/os2/doscalls.h"
+#include "platform/os2/os2ext.h"
+#include "tests/lxinspect/test_support.h"
 
 namespace {
 

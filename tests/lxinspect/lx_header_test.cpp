@@ -4,9 +4,9 @@
 #include <functional>
 #include <variant>
 
-#include "lx_header.h"
-#include "report_sink.h"
-#include "test_support.h"
+#include "lxinspect/lx_header.h"
+#include "lxinspect/report_sink.h"
+#include "tests/lxinspect/test_support.h"
 
 namespace {
 

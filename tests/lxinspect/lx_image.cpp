@@ -1,4 +1,4 @@
-#include "lx_image.h"
+#include "tests/lxinspect/lx_image.h"
 
 namespace lxtest {
 namespace {

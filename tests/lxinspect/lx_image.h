@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bytes/lx_module.h"
+#include "platform/bytes/lx_module.h"
 
 namespace lxtest {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "module_file.h"
-#include "test_support.h"
+#include "lxinspect/module_file.h"
+#include "tests/lxinspect/test_support.h"
 
 namespace {
 

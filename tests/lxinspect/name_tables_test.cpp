@@ -5,9 +5,9 @@
 #include <variant>
 #include <vector>
 
-#include "lx_header.h"
-#include "name_tables.h"
-#include "test_support.h"
+#include "lxinspect/lx_header.h"
+#include "lxinspect/name_tables.h"
+#include "tests/lxinspect/test_support.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <map>
 #include <set>
 
-#include "olventra.h"
-#include "os2/doscalls.h"
-#include "os2/os2ext.h"
-#include "test_support.h"
+#include "lxinspect/olventra.h"
+#include "platform/os2/doscalls.h"
+#include "platform/os2/os2ext.h"
+#include "tests/lxinspect/test_support.h"
 
 namespace {
 

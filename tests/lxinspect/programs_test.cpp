@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "test_support.h"
+#include "tests/lxinspect/test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "reference_rules.h"
+#include "tests/lxinspect/reference_rules.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "entry_list.h"
+#include "lxinspect/entry_list.h"
 
 namespace lxtest {
 

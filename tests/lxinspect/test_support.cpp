@@ -1,10 +1,10 @@
-#include "test_support.h"
+#include "tests/lxinspect/test_support.h"
 
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
-#include "support/run_program.h"
+#include "tests/support/run_program.h"
 
 namespace lxtest {
 

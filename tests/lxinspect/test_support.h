@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "lx_image.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
-#include "text_output.h"
+#include "lxinspect/text_output.h"
+#include "tests/lxinspect/lx_image.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_dir.h"
 
 namespace lxtest {
 

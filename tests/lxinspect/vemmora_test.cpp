@@ -2,9 +2,9 @@
 // module has, and which file is named when a file cannot be used.
 #include <gtest/gtest.h>
 
-#include "os2/os2ext.h"
-#include "test_support.h"
-#include "vemmora.h"
+#include "lxinspect/vemmora.h"
+#include "platform/os2/os2ext.h"
+#include "tests/lxinspect/test_support.h"
 
 namespace {
 

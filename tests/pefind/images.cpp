@@ -1,4 +1,4 @@
-#include "images.h"
+#include "tests/pefind/images.h"
 
 namespace pefind_test {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "bytes/module_stub.h"
+#include "platform/bytes/module_stub.h"
 
 namespace pefind_test {
 

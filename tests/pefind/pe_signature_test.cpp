@@ -6,9 +6,9 @@
 #include <iterator>
 #include <sstream>
 
-#include "images.h"
-#include "pe_signature.h"
-#include "support/temp_dir.h"
+#include "pefind/pe_signature.h"
+#include "tests/pefind/images.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

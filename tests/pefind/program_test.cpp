@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "images.h"
-#include "support/temp_dir.h"
-#include "surpen_harness.h"
+#include "tests/pefind/images.h"
+#include "tests/pefind/surpen_harness.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

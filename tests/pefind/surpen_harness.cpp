@@ -1,13 +1,13 @@
-#include "surpen_harness.h"
+#include "tests/pefind/surpen_harness.h"
 
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
-#include "os2/doscalls.h"
-#include "support/run_program.h"
-#include "support/temp_dir.h"
-#include "surpen.h"
+#include "pefind/surpen.h"
+#include "platform/os2/doscalls.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace pefind_test {
 

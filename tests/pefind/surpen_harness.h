@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "os2/os2def.h"
-#include "support/scoped_environment.h"
-#include "support/scoped_working_directory.h"
+#include "platform/os2/os2def.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/scoped_working_directory.h"
 
 namespace pefind_test {
 

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "images.h"
-#include "os2/doscalls.h"
-#include "support/temp_dir.h"
-#include "surpen_harness.h"
+#include "platform/os2/doscalls.h"
+#include "tests/pefind/images.h"
+#include "tests/pefind/surpen_harness.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

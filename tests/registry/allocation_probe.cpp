@@ -1,6 +1,6 @@
 // Replaces the global operator new and delete of the test program with malloc and free that
 // note the largest request while a probe is recording.
-#include "allocation_probe.h"
+#include "tests/registry/allocation_probe.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,11 +1,11 @@
-#include "configuration.h"
+#include "registry/configuration.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace quorvex {
 namespace {

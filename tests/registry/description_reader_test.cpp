@@ -1,14 +1,14 @@
 // Descriptions read from loaded modules: Win32 version resources built by the resource compiler,
 // and OS/2 descriptions of one RCDATA per field.
-#include "description_reader.h"
+#include "registry/description_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "os2/handles.h"
-#include "registry/scan_test_support.h"
+#include "platform/os2/handles.h"
+#include "tests/registry/scan_test_support.h"
 
 namespace quorvex {
 namespace {

@@ -1,13 +1,13 @@
-#include "log_file.h"
+#include "registry/log_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "os2/os2ext.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "platform/os2/os2ext.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_dir.h"
 
 namespace quorvex {
 namespace {

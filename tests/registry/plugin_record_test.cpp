@@ -1,4 +1,4 @@
-#include "plugin_record.h"
+#include "registry/plugin_record.h"
 
 #include <gtest/gtest.h>
 

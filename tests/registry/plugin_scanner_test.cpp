@@ -1,5 +1,5 @@
 // Probing plug-in modules and scanning a plug-in directory, with every report line.
-#include "plugin_scanner.h"
+#include "registry/plugin_scanner.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "os2/doscalls.h"
-#include "registry/scan_test_support.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "platform/os2/doscalls.h"
+#include "tests/registry/scan_test_support.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_dir.h"
 
 namespace quorvex {
 namespace {

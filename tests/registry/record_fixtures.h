@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "plugin_record.h"
-#include "registration_bytes.h"
+#include "registry/plugin_record.h"
+#include "tests/registry/registration_bytes.h"
 
 namespace record_fixtures {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "allocation_probe.h"
-#include "record_fixtures.h"
-#include "registration_bytes.h"
-#include "registration_file.h"
-#include "registration_stream.h"
-#include "support/temp_dir.h"
+#include "registry/registration_file.h"
+#include "registry/registration_stream.h"
+#include "tests/registry/allocation_probe.h"
+#include "tests/registry/record_fixtures.h"
+#include "tests/registry/registration_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace quorvex {
 namespace {

@@ -1,4 +1,4 @@
-#include "registration_file.h"
+#include "registry/registration_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "record_fixtures.h"
-#include "registration_bytes.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "tests/registry/record_fixtures.h"
+#include "tests/registry/registration_bytes.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_dir.h"
 
 namespace quorvex {
 namespace {

@@ -1,14 +1,14 @@
-#include "registration_store.h"
+#include "registry/registration_store.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "record_fixtures.h"
-#include "registration_bytes.h"
-#include "registration_file.h"
-#include "support/temp_dir.h"
+#include "registry/registration_file.h"
+#include "tests/registry/record_fixtures.h"
+#include "tests/registry/registration_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace quorvex {
 namespace {

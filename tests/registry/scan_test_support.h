@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "scan_report.h"
-#include "version_walker.h"
+#include "registry/scan_report.h"
+#include "tests/rescomp/version_walker.h"
 
 namespace testing_support {
 

@@ -1,6 +1,6 @@
 // The version resource walk, on resources laid out here by the VS_VERSIONINFO rules and on real
 // ones taken from Win32 modules.
-#include "version_info.h"
+#include "registry/version_info.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "registry/scan_test_support.h"
+#include "tests/registry/scan_test_support.h"
 
 namespace quorvex {
 namespace {

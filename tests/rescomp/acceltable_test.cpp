@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "../../settings_ui/resources/layer_ids.h"
-#include "parser.h"
+#include "settings_ui/resources/layer_ids.h"
+#include "tools/rescomp/parser.h"
 
 namespace {
 

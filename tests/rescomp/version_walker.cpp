@@ -1,4 +1,4 @@
-#include "version_walker.h"
+#include "tests/rescomp/version_walker.h"
 
 #include <algorithm>
 #include <optional>

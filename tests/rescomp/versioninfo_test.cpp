@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "parser.h"
-#include "version_walker.h"
+#include "tests/rescomp/version_walker.h"
+#include "tools/rescomp/parser.h"
 
 namespace {
 

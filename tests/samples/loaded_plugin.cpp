@@ -1,9 +1,9 @@
-#include "loaded_plugin.h"
+#include "tests/samples/loaded_plugin.h"
 
 #include <cstdlib>
 #include <sstream>
 
-#include "os2/os2ext.h"
+#include "platform/os2/os2ext.h"
 
 namespace sample_tests {
 

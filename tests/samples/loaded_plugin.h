@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "npapi/npapi.h"
-#include "os2/doscalls.h"
+#include "platform/os2/doscalls.h"
 
 namespace sample_tests {
 

@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "loaded_plugin.h"
-#include "version_walker.h"
+#include "tests/rescomp/version_walker.h"
+#include "tests/samples/loaded_plugin.h"
 
 namespace {
 

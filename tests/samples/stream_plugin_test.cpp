@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "loaded_plugin.h"
+#include "tests/samples/loaded_plugin.h"
 
 namespace {
 

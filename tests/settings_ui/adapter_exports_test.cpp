@@ -2,7 +2,7 @@
 // codes and NPP entries, and the window procedure (ordinal 8).
 #include <gtest/gtest.h>
 
-#include "plugin_page.h"
+#include "tests/settings_ui/plugin_page.h"
 
 namespace settings_ui_test {
 namespace {

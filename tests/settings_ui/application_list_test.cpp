@@ -2,9 +2,9 @@
 // and the list gone with the last one.
 #include <gtest/gtest.h>
 
-#include "application_list.h"
-#include "application_release.h"
-#include "class_layer_probes.h"
+#include "settings_ui/application_list.h"
+#include "settings_ui/application_release.h"
+#include "tests/settings_ui/class_layer_probes.h"
 
 namespace quorvex::class_layer_test {
 namespace {

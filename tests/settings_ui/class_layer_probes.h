@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "os2/os2ext.h"
-#include "own_module.h"
-#include "plugin_application.h"
-#include "plugin_window.h"
-#include "window.h"
+#include "platform/os2/os2ext.h"
+#include "registry/own_module.h"
+#include "settings_ui/plugin_application.h"
+#include "settings_ui/plugin_window.h"
+#include "settings_ui/window.h"
 
 namespace quorvex::class_layer_test {
 

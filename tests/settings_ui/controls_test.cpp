@@ -1,15 +1,15 @@
 // The control wrappers attached by id to the controls of a dialog template.
 #include <gtest/gtest.h>
 
-#include "check_box.h"
-#include "combo_box.h"
-#include "dialog.h"
-#include "entry_field.h"
-#include "list_box.h"
-#include "multi_line_edit.h"
-#include "os2/pmext.h"
-#include "own_module.h"
-#include "static_text.h"
+#include "platform/os2/pmext.h"
+#include "registry/own_module.h"
+#include "settings_ui/check_box.h"
+#include "settings_ui/combo_box.h"
+#include "settings_ui/dialog.h"
+#include "settings_ui/entry_field.h"
+#include "settings_ui/list_box.h"
+#include "settings_ui/multi_line_edit.h"
+#include "settings_ui/static_text.h"
 
 namespace quorvex {
 namespace {

@@ -2,9 +2,9 @@
 // now comes first serves, a disabled one is not offered.
 #include <gtest/gtest.h>
 
-#include "dialog_probe.h"
-#include "info_page.h"
-#include "settings_fixture.h"
+#include "settings_ui/info_page.h"
+#include "tests/settings_ui/dialog_probe.h"
+#include "tests/settings_ui/settings_fixture.h"
 
 namespace settings_ui_test {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "dialog_probe.h"
-#include "settings_fixture.h"
+#include "tests/settings_ui/dialog_probe.h"
+#include "tests/settings_ui/settings_fixture.h"
 
 namespace settings_ui_test {
 namespace {

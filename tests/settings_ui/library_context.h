@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "configuration.h"
-#include "log_file.h"
-#include "registration_store.h"
-#include "settings_context.h"
-#include "support/temp_dir.h"
+#include "registry/configuration.h"
+#include "registry/log_file.h"
+#include "registry/registration_store.h"
+#include "settings_ui/settings_context.h"
+#include "tests/support/temp_dir.h"
 
 namespace settings_ui_test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "os2/os2def.h"
+#include "platform/os2/os2def.h"
 
 namespace settings_ui_test {
 

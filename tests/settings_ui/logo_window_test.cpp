@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "logo_bitmap.h"
-#include "plugin_page.h"
-#include "support/scoped_environment.h"
+#include "tests/settings_ui/logo_bitmap.h"
+#include "tests/settings_ui/plugin_page.h"
+#include "tests/support/scoped_environment.h"
 
 namespace settings_ui_test {
 namespace {

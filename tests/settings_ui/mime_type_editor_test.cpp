@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "mime_type_editor.h"
-#include "os2/os2ext.h"
-#include "os2/pmext.h"
-#include "own_module.h"
+#include "platform/os2/os2ext.h"
+#include "platform/os2/pmext.h"
+#include "registry/own_module.h"
+#include "settings_ui/mime_type_editor.h"
 
 namespace quorvex {
 namespace {

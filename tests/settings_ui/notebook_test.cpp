@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "notebook.h"
-#include "os2/pmext.h"
-#include "own_module.h"
-#include "window.h"
+#include "platform/os2/pmext.h"
+#include "registry/own_module.h"
+#include "settings_ui/notebook.h"
+#include "settings_ui/window.h"
 
 namespace quorvex {
 namespace {

@@ -2,9 +2,9 @@
 // settings application.
 #include <gtest/gtest.h>
 
-#include "library_context.h"
-#include "npapi_adapter.h"
-#include "settings_application.h"
+#include "settings_ui/npapi_adapter.h"
+#include "settings_ui/settings_application.h"
+#include "tests/settings_ui/library_context.h"
 
 namespace quorvex {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "plugin_page.h"
-#include "settings_fixture.h"
+#include "tests/settings_ui/plugin_page.h"
+#include "tests/settings_ui/settings_fixture.h"
 
 namespace settings_ui_test {
 namespace {

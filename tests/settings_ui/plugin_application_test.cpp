@@ -6,16 +6,16 @@
 #include <utility>
 #include <vector>
 
-#include "button.h"
-#include "class_layer_probes.h"
-#include "dialog.h"
-#include "layer_error.h"
-#include "library_context.h"
-#include "os2/os2ext.h"
-#include "os2/pmext.h"
-#include "settings_application.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "platform/os2/os2ext.h"
+#include "platform/os2/pmext.h"
+#include "settings_ui/button.h"
+#include "settings_ui/dialog.h"
+#include "settings_ui/layer_error.h"
+#include "settings_ui/settings_application.h"
+#include "tests/settings_ui/class_layer_probes.h"
+#include "tests/settings_ui/library_context.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_dir.h"
 
 namespace quorvex::class_layer_test {
 namespace {

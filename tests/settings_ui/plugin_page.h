@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "npapi/npapi.h"
-#include "os2/os2.h"
-#include "os2/pmext.h"
-#include "support/plugin_library_copy.h"
+#include "platform/os2/os2.h"
+#include "platform/os2/pmext.h"
+#include "tests/support/plugin_library_copy.h"
 
 namespace settings_ui_test {
 

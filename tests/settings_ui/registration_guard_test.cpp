@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "dialog_probe.h"
-#include "os2/os2ext.h"
-#include "registry/registration_bytes.h"
-#include "settings_fixture.h"
+#include "platform/os2/os2ext.h"
+#include "tests/registry/registration_bytes.h"
+#include "tests/settings_ui/dialog_probe.h"
+#include "tests/settings_ui/settings_fixture.h"
 
 namespace settings_ui_test {
 namespace {

@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
-#include "dialog_probe.h"
-#include "library_context.h"
-#include "os2/pmext.h"
-#include "own_module.h"
-#include "scan_window.h"
-#include "support/temp_dir.h"
+#include "platform/os2/pmext.h"
+#include "registry/own_module.h"
+#include "settings_ui/scan_window.h"
+#include "tests/settings_ui/dialog_probe.h"
+#include "tests/settings_ui/library_context.h"
+#include "tests/support/temp_dir.h"
 
 namespace quorvex {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "dialog_probe.h"
-#include "os2/os2ext.h"
-#include "settings_fixture.h"
+#include "platform/os2/os2ext.h"
+#include "tests/settings_ui/dialog_probe.h"
+#include "tests/settings_ui/settings_fixture.h"
 
 namespace settings_ui_test {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "loader_settings.h"
-#include "plugin_list.h"
-#include "plugin_page.h"
-#include "registration_file.h"
-#include "support/temp_dir.h"
+#include "registry/loader_settings.h"
+#include "registry/plugin_list.h"
+#include "registry/registration_file.h"
+#include "tests/settings_ui/plugin_page.h"
+#include "tests/support/temp_dir.h"
 
 namespace settings_ui_test {
 

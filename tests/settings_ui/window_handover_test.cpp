@@ -2,8 +2,8 @@
 // old one (button, menu, animation, font) works on the new one, and nothing stays behind.
 #include <gtest/gtest.h>
 
-#include "dialog_probe.h"
-#include "settings_fixture.h"
+#include "tests/settings_ui/dialog_probe.h"
+#include "tests/settings_ui/settings_fixture.h"
 
 namespace settings_ui_test {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "button.h"
-#include "class_layer_probes.h"
-#include "control.h"
-#include "os2/os2ext.h"
+#include "platform/os2/os2ext.h"
+#include "settings_ui/button.h"
+#include "settings_ui/control.h"
+#include "tests/settings_ui/class_layer_probes.h"
 
 namespace quorvex::class_layer_test {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "class_layer_probes.h"
-#include "os2/os2ext.h"
-#include "os2/pmext.h"
+#include "platform/os2/os2ext.h"
+#include "platform/os2/pmext.h"
+#include "tests/settings_ui/class_layer_probes.h"
 
 namespace quorvex::class_layer_test {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "npapi/npapi.h"
-#include "os2/doscalls.h"
-#include "support/temp_dir.h"
+#include "platform/os2/doscalls.h"
+#include "tests/support/temp_dir.h"
 
 namespace testing_support {
 

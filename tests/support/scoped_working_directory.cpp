@@ -1,4 +1,4 @@
-#include "support/scoped_working_directory.h"
+#include "tests/support/scoped_working_directory.h"
 
 #include <stdlib.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // Dravinel's runs: its checks of the plug-in directory, the two ways of finding plug-ins, and the
 // registration file it writes or leaves alone.
-#include "dravinel.h"
+#include "updater/dravinel.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/test_support.h"
-#include "registration_file.h"
-#include "registry/scan_test_support.h"
-#include "support/temp_dir.h"
+#include "registry/registration_file.h"
+#include "tests/platform/files/test_support.h"
+#include "tests/registry/scan_test_support.h"
+#include "tests/support/temp_dir.h"
 
 namespace quorvex {
 namespace {

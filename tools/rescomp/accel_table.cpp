@@ -1,8 +1,8 @@
 #include <string>
 
-#include "bytes/pm_resources.h"
-#include "os2/pmres.h"
-#include "pm_templates.h"
+#include "platform/bytes/pm_resources.h"
+#include "platform/os2/pmres.h"
+#include "tools/rescomp/pm_templates.h"
 
 namespace rescomp {
 namespace {

@@ -1,4 +1,4 @@
-#include "lexer.h"
+#include "tools/rescomp/lexer.h"
 
 #include <cctype>
 

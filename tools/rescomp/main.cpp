@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "parser.h"
-#include "writer.h"
+#include "tools/rescomp/parser.h"
+#include "tools/rescomp/writer.h"
 
 namespace {
 

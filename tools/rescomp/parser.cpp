@@ -1,14 +1,14 @@
-#include "parser.h"
+#include "tools/rescomp/parser.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <utility>
 
-#include "bytes/pm_resources.h"
-#include "lexer.h"
-#include "pm_templates.h"
-#include "version_info.h"
+#include "platform/bytes/pm_resources.h"
+#include "tools/rescomp/lexer.h"
+#include "tools/rescomp/pm_templates.h"
+#include "tools/rescomp/version_info.h"
 
 namespace rescomp {
 namespace {

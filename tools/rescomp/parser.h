@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "script.h"
+#include "tools/rescomp/script.h"
 
 namespace rescomp {
 

@@ -36,7 +36,7 @@
 #include <optional>
 #include <vector>
 
-#include "token_source.h"
+#include "tools/rescomp/token_source.h"
 
 namespace rescomp {
 

@@ -1,4 +1,4 @@
-#include "script.h"
+#include "tools/rescomp/script.h"
 
 #include <fstream>
 #include <sstream>

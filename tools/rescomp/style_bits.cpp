@@ -1,4 +1,4 @@
-#include "pm_templates.h"
+#include "tools/rescomp/pm_templates.h"
 
 namespace rescomp {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "lexer.h"
+#include "tools/rescomp/lexer.h"
 
 namespace rescomp {
 

@@ -1,4 +1,4 @@
-#include "version_info.h"
+#include "tools/rescomp/version_info.h"
 
 #include <array>
 #include <utility>

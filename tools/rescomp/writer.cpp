@@ -1,4 +1,4 @@
-#include "writer.h"
+#include "tools/rescomp/writer.h"
 
 #include <cstdio>
 
@@ -40,7 +40,7 @@ std::string MakeEscaped(const std::string& path) {
 
 std::string ResourceSource(const CompiledScript& script, const std::string& scriptName) {
   std::string out = "// Resources compiled by rescomp from " + scriptName + ". Do not edit.\n";
-  out += "#include \"os2/os2ext.h\"\n\nnamespace {\n\n";
+  out += "#include \"platform/os2/os2ext.h\"\n\nnamespace {\n\n";
   for (size_t i = 0; i < script.resources.size(); ++i)
     AppendArray(out, i, script.resources[i].bytes);
   out += "\n}  // namespace\n\n";

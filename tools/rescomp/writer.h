@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "script.h"
+#include "tools/rescomp/script.h"
 
 namespace rescomp {
 

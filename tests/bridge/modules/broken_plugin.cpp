@@ -3,7 +3,7 @@
 // only NPP_New and NPP_Destroy, or a fault while the module is loaded. Built without a choice it
 // behaves.
 #include "npapi/npapi.h"
-#include "os2/os2ext.h"
+#include "platform/os2/os2ext.h"
 
 namespace {
 

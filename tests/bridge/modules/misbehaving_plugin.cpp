@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "npapi/npapi.h"
-#include "os2/doscalls.h"
-#include "os2/os2ext.h"
-#include "plugin_support.h"
+#include "platform/os2/doscalls.h"
+#include "platform/os2/os2ext.h"
+#include "samples/plugins/plugin_support.h"
 
 namespace {
 

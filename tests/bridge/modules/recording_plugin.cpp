@@ -1,5 +1,5 @@
 // WPRECORD: records every call it receives and calls the browser on request (recording_plugin.h).
-#include "recording_plugin.h"
+#include "tests/bridge/modules/recording_plugin.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "os2/os2ext.h"
-#include "plugin_support.h"
+#include "platform/os2/os2ext.h"
+#include "samples/plugins/plugin_support.h"
 
 namespace {
 

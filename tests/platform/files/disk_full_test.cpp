@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "os2/doscalls.h"
-#include "test_support.h"
+#include "platform/os2/doscalls.h"
+#include "tests/platform/files/test_support.h"
 
 namespace {
 

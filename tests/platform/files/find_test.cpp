@@ -13,11 +13,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "os2/doscalls.h"
-#include "os2/os2ext.h"
-#include "posix/files.h"
-#include "posix/find.h"
-#include "test_support.h"
+#include "platform/os2/doscalls.h"
+#include "platform/os2/os2ext.h"
+#include "platform/posix/files.h"
+#include "platform/posix/find.h"
+#include "tests/platform/files/test_support.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <iterator>
 #include <string>
 
-#include "support/scoped_environment.h"
-#include "support/scoped_working_directory.h"
-#include "support/temp_dir.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/scoped_working_directory.h"
+#include "tests/support/temp_dir.h"
 
 namespace quorvex_test {
 

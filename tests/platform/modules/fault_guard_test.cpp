@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "os2/os2ext.h"
+#include "platform/os2/os2ext.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // fault in a static constructor, in its initialisation or termination, an initialisation that
 // reports failure, or a need the host loader cannot meet (a library it cannot find, a procedure
 // nothing defines). Built without a choice it behaves.
-#include "os2/os2ext.h"
-#include "test_module_log.h"
+#include "platform/os2/os2ext.h"
+#include "tests/platform/modules/test_module_log.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "bytes/module_stub.h"
-#include "module_test_support.h"
-#include "pe_image_builder.h"
+#include "platform/bytes/module_stub.h"
+#include "tests/platform/modules/module_test_support.h"
+#include "tests/platform/modules/pe_image_builder.h"
 
 namespace module_tests {
 namespace {

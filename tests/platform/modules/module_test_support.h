@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "os2/doscalls.h"
-#include "os2/os2ext.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
-#include "test_module_log.h"
+#include "platform/os2/doscalls.h"
+#include "platform/os2/os2ext.h"
+#include "tests/platform/modules/test_module_log.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_dir.h"
 
 namespace module_tests {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bytes/module_stub.h"
+#include "platform/bytes/module_stub.h"
 
 namespace pe_fixture {
 

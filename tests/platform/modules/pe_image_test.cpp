@@ -1,6 +1,6 @@
 // The PE reader: exports and the version resource of a built image and of real files, and the
 // refusal of every header or table that runs outside the file or contradicts itself.
-#include "posix/pe_image.h"
+#include "platform/posix/pe_image.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pe_image_builder.h"
+#include "tests/platform/modules/pe_image_builder.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "module_test_support.h"
-#include "pe_image_builder.h"
+#include "tests/platform/modules/module_test_support.h"
+#include "tests/platform/modules/pe_image_builder.h"
 
 namespace module_tests {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "module_test_support.h"
+#include "tests/platform/modules/module_test_support.h"
 
 namespace module_tests {
 namespace {

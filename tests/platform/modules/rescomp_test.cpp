@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "parser.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
+#include "tools/rescomp/parser.h"
 
 namespace {
 

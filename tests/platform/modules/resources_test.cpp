@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "module_test_support.h"
-#include "test_module_ids.h"
+#include "tests/platform/modules/module_test_support.h"
+#include "tests/platform/modules/test_module_ids.h"
 
 namespace module_tests {
 namespace {

@@ -2,9 +2,9 @@
 // its calls, a static object that reports its destruction, and resources.
 #include <string>
 
-#include "os2/doscalls.h"
-#include "os2/os2ext.h"
-#include "test_module_log.h"
+#include "platform/os2/doscalls.h"
+#include "platform/os2/os2ext.h"
+#include "tests/platform/modules/test_module_log.h"
 
 namespace {
 

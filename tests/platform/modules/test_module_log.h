@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "os2/os2def.h"
+#include "platform/os2/os2def.h"
 
 #define MODULE_TEST_LOG_VARIABLE "MODULE_TEST_LOG"
 

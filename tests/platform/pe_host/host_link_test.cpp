@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "posix/child_process.h"
-#include "posix/pe_host_channel.h"
-#include "qvhost/wire.h"
+#include "platform/posix/child_process.h"
+#include "platform/posix/pe_host_channel.h"
+#include "platform/qvhost/wire.h"
 
 namespace os2host {
 namespace {

@@ -1,4 +1,4 @@
-#include "hosted_plugin.h"
+#include "tests/platform/pe_host/hosted_plugin.h"
 
 #include <dirent.h>
 #include <unistd.h>

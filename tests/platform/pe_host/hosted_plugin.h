@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "npapi/npapi.h"
-#include "os2/os2ext.h"
-#include "posix/pe_host.h"
+#include "platform/os2/os2ext.h"
+#include "platform/posix/pe_host.h"
 
 namespace pehosttest {
 

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "hosted_plugin.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "tests/platform/pe_host/hosted_plugin.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_dir.h"
 
 namespace pehosttest {
 namespace {

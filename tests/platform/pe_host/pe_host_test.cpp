@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "hosted_plugin.h"
-#include "support/scoped_environment.h"
+#include "tests/platform/pe_host/hosted_plugin.h"
+#include "tests/support/scoped_environment.h"
 
 namespace pehosttest {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "os2/os2.h"
-#include "os2/os2ext.h"
-#include "os2/pmext.h"
-#include "pm_test_ids.h"
+#include "platform/os2/os2.h"
+#include "platform/os2/os2ext.h"
+#include "platform/os2/pmext.h"
+#include "tests/platform/pm/pm_test_ids.h"
 
 namespace {
 

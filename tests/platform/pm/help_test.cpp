@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "os2/os2.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "platform/os2/os2.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

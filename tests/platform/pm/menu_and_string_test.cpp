@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "bytes/pm_resources.h"
-#include "os2/os2.h"
-#include "pm/menu_template.h"
+#include "platform/bytes/pm_resources.h"
+#include "platform/os2/os2.h"
+#include "platform/pm/menu_template.h"
 
 namespace {
 

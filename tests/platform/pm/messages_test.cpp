@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "os2/os2.h"
-#include "os2/pmext.h"
+#include "platform/os2/os2.h"
+#include "platform/os2/pmext.h"
 
 namespace {
 

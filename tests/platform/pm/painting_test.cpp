@@ -6,10 +6,10 @@
 #include <fstream>
 #include <string>
 
-#include "os2/os2.h"
-#include "os2/pmext.h"
-#include "pm_test_ids.h"
-#include "support/temp_dir.h"
+#include "platform/os2/os2.h"
+#include "platform/os2/pmext.h"
+#include "tests/platform/pm/pm_test_ids.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

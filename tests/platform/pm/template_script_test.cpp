@@ -8,10 +8,10 @@
 #include <variant>
 #include <vector>
 
-#include "bytes/pm_resources.h"
-#include "parser.h"
-#include "pm/dialog_template.h"
-#include "pm/menu_template.h"
+#include "platform/bytes/pm_resources.h"
+#include "platform/pm/dialog_template.h"
+#include "platform/pm/menu_template.h"
+#include "tools/rescomp/parser.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "os2/os2.h"
-#include "os2/pmext.h"
+#include "platform/os2/os2.h"
+#include "platform/os2/pmext.h"
 
 namespace {
 

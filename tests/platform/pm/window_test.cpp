@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "os2/os2.h"
+#include "platform/os2/os2.h"
 
 namespace {
 

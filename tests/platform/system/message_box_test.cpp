@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "os2/os2ext.h"
-#include "os2/pmwin.h"
-#include "support/scoped_environment.h"
+#include "platform/os2/os2ext.h"
+#include "platform/os2/pmwin.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 

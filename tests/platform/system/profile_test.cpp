@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "os2/pmshl.h"
-#include "support/scoped_environment.h"
-#include "support/temp_dir.h"
+#include "platform/os2/pmshl.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

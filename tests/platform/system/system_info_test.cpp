@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "os2/doscalls.h"
-#include "support/scoped_environment.h"
+#include "platform/os2/doscalls.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "npapi/npapi.h"
-#include "os2/os2ext.h"
+#include "platform/os2/os2ext.h"
 
 namespace {
 
