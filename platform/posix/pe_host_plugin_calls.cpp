@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/posix/host_paths.h"
+#include "platform/posix/wine_prefix.h"
 
 namespace os2host {
 namespace {
@@ -65,10 +66,7 @@ std::string Win32FileName(const char* fileName) {
   HostPath host = ResolvePath(fileName);
   std::string path = host.error == NO_ERROR ? host.path : fileName;
   if (path.empty() || path[0] != '/') return path;
-  for (char& character : path) {
-    if (character == '/') character = '\\';
-  }
-  return "Z:" + path;
+  return WineDrivePath(path);
 }
 
 }  // namespace

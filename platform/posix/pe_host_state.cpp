@@ -31,15 +31,12 @@ std::string HostProgramPath() {
   return (slash == std::string::npos ? std::string(".") : library.substr(0, slash)) + "/QVHOST.EXE";
 }
 
-// Wine shows the host's file system as drive Z:.
+// The module as the host opens it, through whatever links lead to it.
 std::string Win32PathOf(const std::string& hostPath) {
   char* absolute = realpath(hostPath.c_str(), nullptr);
   std::string path = absolute != nullptr ? absolute : hostPath;
   std::free(absolute);
-  for (char& character : path) {
-    if (character == '/') character = '\\';
-  }
-  return "Z:" + path;
+  return WineDrivePath(path);
 }
 
 struct Pipe {

@@ -145,4 +145,11 @@ WineSetup PrepareWine() {
   return setup;
 }
 
+std::string WineDrivePath(std::string hostPath) {
+  for (char& character : hostPath) {
+    if (character == '/') character = '\\';
+  }
+  return "Z:" + hostPath;
+}
+
 }  // namespace os2host

@@ -20,4 +20,7 @@ WineSetup PrepareWine();
 // The environment variables every Wine process of ours gets: the prefix, and no debug output.
 std::vector<std::string> WineVariables(const std::string& prefix);
 
+// A host path as Win32 programs under Wine name it: Wine shows the host's root as drive Z:.
+std::string WineDrivePath(std::string hostPath);
+
 }  // namespace os2host

@@ -41,6 +41,18 @@ Writer Answer(Call call) {
   return Writer(Kind::kReturn, call);
 }
 
+// A window as the loading process writes it into a call; the handle crosses as a number.
+NPWindow ReadWindow(Reader& call) {
+  NPWindow window{};
+  window.window = reinterpret_cast<void*>(static_cast<std::uintptr_t>(call.U32()));
+  window.x = call.I32();
+  window.y = call.I32();
+  window.width = call.U32();
+  window.height = call.U32();
+  window.clipRect = NPRect{call.U16(), call.U16(), call.U16(), call.U16()};
+  return window;
+}
+
 // A text kept while the call runs; null where the caller sent none.
 const char* TextOrNull(const std::optional<std::string>& text) {
   return text ? text->c_str() : nullptr;
@@ -138,13 +150,7 @@ void Destroy(Reader& call) {
 void SetWindow(Reader& call) {
   HostInstance* instance = Objects().Instance(call.U32());
   bool hasWindow = call.U8() != 0;
-  NPWindow window{};
-  window.window = reinterpret_cast<void*>(static_cast<std::uintptr_t>(call.U32()));
-  window.x = call.I32();
-  window.y = call.I32();
-  window.width = call.U32();
-  window.height = call.U32();
-  window.clipRect = NPRect{call.U16(), call.U16(), call.U16(), call.U16()};
+  NPWindow window = ReadWindow(call);
   if (instance == nullptr || !call.intact() || !g_plugin.setwindow)
     return AnswerError(Call::kSetWindow, NPERR_INVALID_INSTANCE_ERROR);
   instance->window = window;
@@ -241,13 +247,7 @@ void Print(Reader& call) {
     print.print.fullPrint.pluginPrinted = call.U8();
     print.print.fullPrint.printOne = call.U8();
   } else {
-    NPWindow& window = print.print.embedPrint.window;
-    window.window = reinterpret_cast<void*>(static_cast<std::uintptr_t>(call.U32()));
-    window.x = call.I32();
-    window.y = call.I32();
-    window.width = call.U32();
-    window.height = call.U32();
-    window.clipRect = NPRect{call.U16(), call.U16(), call.U16(), call.U16()};
+    print.print.embedPrint.window = ReadWindow(call);
   }
   if (instance != nullptr && call.intact() && g_plugin.print)
     g_plugin.print(&instance->npp, &print);
