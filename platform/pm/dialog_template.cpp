@@ -62,7 +62,8 @@ byteio::ReadResult<std::vector<TemplateItem>> ReadDialogTemplate(const unsigned 
     size_t presOffset = in.Get(at, DialogItem::kPresParams);
     if (presOffset != kNone) {
       std::optional<std::span<const uint8_t>> presParams;
-      if (in.Has(presOffset, 4)) presParams = in.Slice(presOffset, 4 + in.Get(presOffset, 4));
+      if (in.Has(presOffset, 4))
+        presParams = in.Slice(presOffset, 4 + size_t(in.Get(presOffset, 4)));
       if (!presParams) return Refusal{"presentation parameters", kPastTheEnd};
       item.presParams.assign(presParams->begin(), presParams->end());
     }

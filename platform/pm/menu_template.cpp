@@ -44,6 +44,10 @@ std::optional<Refusal> ReadItems(const byteio::LittleEndianBytes& in,
       position += item.text.size() + 1;
     }
     items.push_back(item);
+    // Submenus may share their bytes with their parents' items; no real menu holds more items
+    // than its bytes, and a hostile one would otherwise grow without bound.
+    if (items.size() > bytes.size() / ItemLayout::kSize)
+      return Refusal{"menu item", "more items than the bytes hold"};
     if ((item.style & MIS_SUBMENU) != 0) {
       if (std::optional<Refusal> refusal =
               ReadItems(in, bytes, position, items, position, depth + 1))

@@ -1,4 +1,5 @@
-// The platform's signal handling, all of it here.
+// The platform's signal handling (besides the Win32 host's pipe, which holds SIGPIPE back around
+// its own writes for callers that set it back to its default).
 // - The fault guard: faults raised inside foreign code become error results, in the manner of an
 //   OS/2 exception handler. The handlers stay installed once a guard has run, so that a guard
 //   costs no system call; a fault outside every guard goes to the handler we replaced.

@@ -16,7 +16,7 @@ namespace os2find {
 // large tree a walk along each file's path and an fstat per file.
 struct FoundFile {
   os2files::UniqueDescriptor descriptor;  // open for reading
-  off_t size;          // when found, where the search asked for it (FIL_STANDARD); else 0
+  off_t size;          // when found, where the search read the entry in full; else 0
   bool shortReadEnds;  // a read that stops short has met the end (KeepsFilesWhole)
 };
 

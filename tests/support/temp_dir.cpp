@@ -44,7 +44,14 @@ TempDir::~TempDir() {
 
 std::string TempDir::Write(std::string_view name, std::string_view bytes) const {
   std::string file = File(name);
-  std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+  std::ofstream out(file, std::ios::binary);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  out.close();
+  // A test that goes on without its file would check the wrong thing.
+  if (!out) {
+    std::perror(("cannot write " + file).c_str());
+    abort();
+  }
   return file;
 }
 

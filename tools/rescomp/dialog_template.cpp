@@ -61,9 +61,9 @@ constexpr std::pair<const char*, uint16_t> kClassNames[] = {
     {"WC_TITLEBAR", 9}, {"WC_MLE", 10},       {"WC_NOTEBOOK", 40},
 };
 
+// A 32-bit word, little-endian, as the presentation parameter records store their words.
 void Put32(std::vector<uint8_t>& bytes, uint32_t value) {
-  Put16(bytes, value & 0xFFFF);
-  Put16(bytes, value >> 16);
+  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(uint8_t(value >> shift));
 }
 
 class DialogReader {

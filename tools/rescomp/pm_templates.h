@@ -55,12 +55,6 @@ std::optional<std::vector<uint8_t>> ReadMenu(const TokenSource& tokens);
 // AF_VIRTUALKEY, with AF_SHIFT, AF_CONTROL, AF_ALT).
 std::optional<std::vector<uint8_t>> ReadAccelTable(const TokenSource& tokens);
 
-// A 16-bit word, little-endian, as the presentation parameter records store their words.
-inline void Put16(std::vector<uint8_t>& bytes, uint32_t value) {
-  bytes.push_back(uint8_t(value));
-  bytes.push_back(uint8_t(value >> 8));
-}
-
 // Takes a ','; otherwise reports that one was expected and returns false.
 bool TakeComma(const TokenSource& tokens);
 

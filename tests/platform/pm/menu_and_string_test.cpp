@@ -104,6 +104,23 @@ TEST(MenuTemplateReader, RefusesSubmenusNestedBeyondEightLevels) {
   EXPECT_EQ(refused.refusal().reason, "submenus nested more than 8 deep");
 }
 
+TEST(MenuTemplateReader, RefusesSubmenusThatShareTheirParentsItems) {
+  // A chain of nine templates, each 10 bytes long by its header, so that a parent goes on
+  // reading inside the submenu it has just read: 152 bytes that would unfold into 511 items,
+  // twice as many with every level.
+  Bytes bytes;
+  for (uint32_t level = 0; level < 9; ++level) {
+    for (uint32_t word : {10u, 0u, 850u, 10u, 9u - level})
+      bytes.insert(bytes.end(), {uint8_t(word), uint8_t(word >> 8)});
+    if (level < 8) bytes.insert(bytes.end(), {0x10, 0, 0, 0, 1, 0, 0});  // a submenu, no text
+  }
+  bytes.insert(bytes.end(), {0, 0, 0, 0, 2, 0});  // one plain item at the end
+  auto items = pm::ReadMenuTemplate(bytes.data(), bytes.size());
+  ASSERT_FALSE(items);
+  EXPECT_EQ(items.refusal().table, "menu item");
+  EXPECT_EQ(items.refusal().reason, "more items than the bytes hold");
+}
+
 // A bundle with "One" in slot 0, an empty text in slot 1 and "Three" in slot 2, then nothing.
 const Bytes kBundle = {0x52, 0x03, 4, 'O', 'n', 'e', 0, 1, 0, 6, 'T', 'h', 'r', 'e', 'e', 0};
 

@@ -179,6 +179,12 @@ TEST(TemplateScriptTest, DialogReaderNamesTheTableItRefuses) {
       {"presentation parameters past the end",
        [&](Bytes& b) { put(b, button, DialogItem::kPresParams, uint32_t(b.size()) - 2); },
        "presentation parameters"},
+      {"presentation parameters that claim 2^32 - 1 bytes",
+       [&](Bytes& b) {
+         put(b, button, DialogItem::kPresParams, uint32_t(b.size()));
+         b.insert(b.end(), {0xFF, 0xFF, 0xFF, 0xFF});
+       },
+       "presentation parameters"},
       {"frame data past the end",
        [&](Bytes& b) { put(b, dialog, DialogItem::kControlData, uint32_t(b.size()) - 4); },
        "frame control data"},
