@@ -47,7 +47,8 @@ template <typename DetailedLine>
 std::pair<ServedInstance, AnnouncedCall> Announced(Library& library, NPP instance, const char* name,
                                                    DetailedLine&& detailed) {
   ServedInstance served = library.modules.LookUp(instance);
-  return {served, Announce(library.trace, kBrowserCallTitle, served.number, name, detailed)};
+  return {served, Announce(library.trace, library.modules, kBrowserCallTitle, instance,
+                           served.number, name, detailed)};
 }
 
 // The rest of every call: the settings object's Method, or the module's Entry with the instance
@@ -74,7 +75,7 @@ Result PassOn(Library& library, const ServedInstance& served,
       return answers.withoutEntry;
   }
   ModulePin pin(library, *module);
-  CallSite site{name, served.number};
+  CallSite site{name, instance};
   if constexpr (kVoid) {
     CallIntoModule(library, *module, site, [&] { entry(instance, arguments...); });
   } else {

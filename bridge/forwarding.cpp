@@ -21,13 +21,14 @@ constexpr NPError kCallError = NPERR_GENERIC_ERROR;
 template <typename DetailedLine>
 AnnouncedCall Announced(Library& library, NPP instance, const char* name, DetailedLine&& detailed) {
   uint32_t number = library.trace.Logging() ? library.modules.LookUp(instance).number : 0;
-  return Announce(library.trace, kPluginCallTitle, number, name, detailed);
+  return Announce(library.trace, library.modules, kPluginCallTitle, instance, number, name,
+                  detailed);
 }
 
 // The same for a call without an instance.
 template <typename DetailedLine>
 AnnouncedCall Announced(Library& library, const char* name, DetailedLine&& detailed) {
-  return Announce(library.trace, kPluginCallTitle, 0, name, detailed);
+  return Announce(library.trace, library.modules, kPluginCallTitle, nullptr, 0, name, detailed);
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ std::optional<NPError> StartInModule(Library& library, LoadedModule& module, boo
   }
   TraceNppNew(library, type, mode, argc, argn, argv);
   NPError result = NPERR_NO_ERROR;
-  if (!CallIntoModule(library, module, {"NPP_New", 0, true},
+  if (!CallIntoModule(library, module, {"NPP_New", nullptr, true},
                       [&] { result = entry(type, instance, mode, argc, argn, argv, saved); })) {
     ReleaseIfIdle(library, module);
     return NPERR_GENERIC_ERROR;
@@ -137,8 +137,9 @@ NPError NPP_New(Library& library, NPMIMEType type, NPP instance, uint16_t mode, 
 NPError NPP_Destroy(Library& library, NPP instance, NPSavedData** save) noexcept {
   return GuardedExport(library, NPError(NPERR_GENERIC_ERROR), [&]() -> NPError {
     ServedInstance served = library.modules.LookUp(instance);
-    AnnouncedCall call = Announce(library.trace, kBrowserCallTitle, served.number, "NPP_Destroy",
-                                  [] { return std::string("NPP_Destroy"); });
+    AnnouncedCall call =
+        Announce(library.trace, library.modules, kBrowserCallTitle, instance, served.number,
+                 "NPP_Destroy", [] { return std::string("NPP_Destroy"); });
     LoadedModule* module = served.module;
     if (module == nullptr) return NPERR_NO_ERROR;
     if (module->IsSettings()) {
@@ -155,7 +156,7 @@ NPError NPP_Destroy(Library& library, NPP instance, NPSavedData** save) noexcept
       ModulePin pin(library, *module);
       // A module that faulted has no entries left: its instances go without a call into it.
       if (NPP_DestroyProc entry = module->Entries.destroy) {
-        if (CallIntoModule(library, *module, {"NPP_Destroy", served.number},
+        if (CallIntoModule(library, *module, {"NPP_Destroy", instance},
                            [&] { result = entry(instance, save); })) {
           call.TraceResult(result);
         } else {

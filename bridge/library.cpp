@@ -22,9 +22,13 @@ Library::Library(HMODULE ownModule, SettingsFactory* factory, const EntryTables&
       settingsFactory(factory),
       entries(tables) {}
 
-Library::~Library() {
+void Library::Detach() {
   modules.Modules().clear();
   log.CloseLog();
+}
+
+Library::~Library() {
+  Detach();
 }
 
 void Library::LogLine(const std::string& text) {

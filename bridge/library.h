@@ -50,7 +50,10 @@ struct EntryTables {
 struct Library {
   // settingsFactory makes the objects of settings instances; null when the module has none.
   Library(HMODULE ownModule, SettingsFactory* settingsFactory, const EntryTables& entries);
-  // Module records free their handles without the modules' NP_Shutdown; the log closes last.
+  // Frees every hosted module, without its NP_Shutdown, then closes the log. A module's
+  // termination may still call the browser through this library, so it runs while the library
+  // can be reached; the destructor does it for a library that was not detached.
+  void Detach();
   ~Library();
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;

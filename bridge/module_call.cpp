@@ -33,7 +33,7 @@ void ReportModuleFault(Library& library, LoadedModule& module, const CallSite& s
       if (site.numberedAsNew) {
         library.trace.Write(std::to_string(library.modules.NextInstanceId()) + ") ");
       } else {
-        library.trace.WriteInstancePrefix(site.number);
+        library.trace.WriteInstancePrefix(library.modules.LookUp(site.instance).number);
       }
       library.trace.Write(text);
       library.trace.EndLine();

@@ -30,11 +30,11 @@ class ModulePin {
   LoadedModule& module_;
 };
 
-// Where a call goes in: the entry's name, and the number of the instance whose prefix the fault
-// line carries (0 for none).
+// Where a call goes in: the entry's name, and the instance whose prefix the fault line carries
+// (null for none), looked up when the line is written, since the call may have destroyed it.
 struct CallSite {
   const char* name;
-  uint32_t number = 0;
+  NPP instance = nullptr;
   // NPP_New: the instance is not registered yet; its line carries the number it would get, also
   // without SHOWPLUGINID.
   bool numberedAsNew = false;

@@ -44,8 +44,8 @@ struct LoadedModule {
 };
 
 // What a call on an instance needs: the record serving it (null for none) and the instance's
-// number (0 for none). The number is a copy, so that it stays right when the module's instances
-// change while the call runs.
+// number (0 for none), as they are at the look-up. A copy, not a pointer into the module's
+// records, which a re-entrant call may reallocate.
 struct ServedInstance {
   LoadedModule* module = nullptr;
   uint32_t number = 0;

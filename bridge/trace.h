@@ -7,6 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "bridge/module_list.h"
 #include "npapi/npapi.h"
 #include "registry/configuration.h"
 #include "registry/log_file.h"
@@ -61,44 +62,49 @@ class Trace {
   LogFile& log_;
 };
 
-// A forwarded call once announced: its result line stands under the call's name.
+// A forwarded call once announced: its result line stands under the call's name, behind the
+// prefix its instance has when the call returns (the call may have destroyed it).
 class AnnouncedCall {
  public:
-  AnnouncedCall(Trace& trace, uint32_t number) : trace_(trace), number_(number) {}
+  AnnouncedCall(Trace& trace, const ModuleList& modules, NPP instance)
+      : trace_(trace), modules_(modules), instance_(instance) {}
 
   // Writes the result line when SHOWRESULTS wants it; the result passes through.
   template <typename Result>
   Result TraceResult(Result result) const {
     if (!trace_.ResultsWanted()) return result;
     if constexpr (std::is_pointer_v<Result>) {
-      trace_.WriteResultNumber(uint64_t(reinterpret_cast<uintptr_t>(result)), number_);
+      trace_.WriteResultNumber(uint64_t(reinterpret_cast<uintptr_t>(result)), Number());
     } else {
-      trace_.WriteResultNumber(uint32_t(int32_t(result)), number_);
+      trace_.WriteResultNumber(uint32_t(int32_t(result)), Number());
     }
     return result;
   }
   const char* TraceResultText(const char* text) const {
-    if (trace_.ResultsWanted()) trace_.WriteResultText(text, number_);
+    if (trace_.ResultsWanted()) trace_.WriteResultText(text, Number());
     return text;
   }
 
  private:
+  uint32_t Number() const { return instance_ != nullptr ? modules_.LookUp(instance_).number : 0; }
+
   Trace& trace_;
-  uint32_t number_;
+  const ModuleList& modules_;
+  NPP instance_;
 };
 
 // The first steps of every forwarded call, in either direction: the call box, then the call line
 // behind the instance's prefix, detailed() with DETAILEDLOG and the bare name without it.
 template <typename DetailedLine>
-AnnouncedCall Announce(Trace& trace, std::string_view title, uint32_t number, const char* name,
-                       DetailedLine&& detailed) {
+AnnouncedCall Announce(Trace& trace, const ModuleList& modules, std::string_view title,
+                       NPP instance, uint32_t number, const char* name, DetailedLine&& detailed) {
   trace.ShowCall(title, name);
   if (trace.Logging()) {
     trace.WriteInstancePrefix(number);
     trace.Write(trace.Detailed() ? detailed() : std::string(name));
     trace.EndLine();
   }
-  return AnnouncedCall(trace, number);
+  return AnnouncedCall(trace, modules, instance);
 }
 
 }  // namespace quorvex

@@ -11,8 +11,8 @@
 namespace quorvex {
 namespace {
 
-// Made while the module loads, so that its destructor runs after the detach routine that
-// empties it, also when the process ends with the library still loaded.
+// Made while the module loads and dropped by the detach routine, which first frees the hosted
+// modules while the library can still be reached.
 std::unique_ptr<QuorvexModule> theModule;
 
 // The windowing layer's fatal errors go to the library's log.
@@ -47,6 +47,7 @@ void AttachModule(HMODULE ownModule) {
 
 void DetachModule() {
   SetApplicationFactory(nullptr);
+  if (theModule) theModule->GetLibrary().Detach();
   theModule.reset();
 }
 

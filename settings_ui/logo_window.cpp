@@ -170,7 +170,9 @@ void LogoWindow::OpenSettings(int page) {
   struct Closed {
     ~Closed() { settingsOpenedBy = NULLHANDLE; }
   } closed;
-  OpenSettingsDialog(application_, *this, page, font_, context_);
+  // The dialog runs modal: the instance, and with it this window, may be destroyed meanwhile.
+  const SettingsContext context = context_;
+  OpenSettingsDialog(application_, *this, page, font_, context);
 }
 
 }  // namespace quorvex

@@ -23,7 +23,8 @@ class LogoWindow : public PluginWindow {
   static constexpr ULONG kTimerId = 100;
   static constexpr ULONG kFramePeriod = 200;
 
-  // context: the library the settings dialog works on; it outlives the window.
+  // context: the library the settings dialog works on (kept as a copy: the application that
+  // hands it over may go first).
   LogoWindow(PluginApplication& application, const SettingsContext& context, NPP instance,
              HWND window, LONG x, LONG y, LONG width, LONG height, bool animate,
              std::optional<std::string> font);
@@ -51,7 +52,7 @@ class LogoWindow : public PluginWindow {
   void OpenSettings(int page);
 
   PluginApplication& application_;
-  const SettingsContext& context_;
+  const SettingsContext context_;
   bool animate_;
   std::optional<std::string> font_;
   std::array<HBITMAP, 8> frames_{};

@@ -233,6 +233,19 @@ TEST(FaultContainment, ModuleStaysLoadedWhileItsCodeIsOnTheStack) {
   EXPECT_LT(log.find("   Result: 0x0", result), unloaded) << log;
 }
 
+// A library unloaded without NP_Shutdown frees the modules it still holds while it can still be
+// reached: a module's termination routine may call the browser through it.
+TEST(FaultContainment, ModulesFreedAtUnloadMayStillCallTheBrowser) {
+  FaultSession session("free=status");
+  session.Start();
+  NPP_t npp{};
+  ASSERT_EQ(session.NewMisbehaving(&npp, ""), NPERR_NO_ERROR);
+  BrowserCalls().clear();
+  session.UnloadWithoutShutdown();
+  EXPECT_EQ(BrowserCalls(), std::vector<std::string>{"Status "});
+  EXPECT_NE(session.Log().find("NPN_Status"), std::string::npos) << session.Log();
+}
+
 TEST(FaultContainment, AGuardNestedInACallBackCatchesItsOwnFault) {
   FaultSession session;
   session.Start();

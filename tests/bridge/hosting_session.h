@@ -83,6 +83,8 @@ class HostingSession {
     library_.Shutdown();
     library_.Unload();
   }
+  // Unloads the library without NP_Shutdown, as a browser may when it ends.
+  void UnloadWithoutShutdown() { library_.Unload(); }
 
   NPError New(NPP instance, const char* type,
               std::vector<std::pair<std::string, std::string>> args = {}) {

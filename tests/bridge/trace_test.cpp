@@ -4,6 +4,8 @@
 #include <stdlib.h>
 
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "platform/os2/os2ext.h"
 #include "tests/support/temp_dir.h"
@@ -153,6 +155,19 @@ TEST_F(TraceTest, ExampleTraceOfAPluginThatAllocatesWhileStarting) {
             "   Result: 0x0\r\n");
 }
 
+// An instance that has the given number (none for 0) in a list of its own.
+struct NumberedInstance {
+  explicit NumberedInstance(uint32_t number) : instances(number) {
+    LoadedModule& module = *modules.Modules().emplace_back(std::make_unique<LoadedModule>());
+    for (NPP_t& each : instances) modules.AddInstance(module, &each, nullptr);
+    if (number != 0) instance = &instances.back();
+  }
+
+  ModuleList modules;
+  std::vector<NPP_t> instances;
+  NPP instance = nullptr;
+};
+
 // One forwarded call in either direction: the box, the call line behind the number's prefix,
 // and the result line under the call's name.
 TEST_F(TraceTest, AnnouncedCallsAndTheirResults) {
@@ -176,8 +191,10 @@ TEST_F(TraceTest, AnnouncedCallsAndTheirResults) {
     configuration.DetailedLog = c.detailed;
     configuration.ShowPluginId = c.showId;
     configuration.ShowResults = c.showResults;
-    AnnouncedCall call = Announce(trace, kBrowserCallTitle, c.number, "NPP_Write",
-                                  [] { return std::string("NPP_Write: Len=0x400"); });
+    NumberedInstance numbered(c.number);
+    AnnouncedCall call =
+        Announce(trace, numbered.modules, kBrowserCallTitle, numbered.instance, c.number,
+                 "NPP_Write", [] { return std::string("NPP_Write: Len=0x400"); });
     EXPECT_EQ(call.TraceResult(int32_t(-1)), -1);
     EXPECT_EQ(Lines(), c.lines);
     log.OpenLog();
@@ -188,8 +205,10 @@ TEST_F(TraceTest, AnnouncedCallsBoxAndResultsOfEveryKind) {
   configuration.ShowCalls = true;
   configuration.ShowResults = true;
   testing::internal::CaptureStderr();
-  AnnouncedCall call = Announce(trace, kPluginCallTitle, 1, "NPN_MemAlloc",
-                                [] { return std::string("NPN_MemAlloc: Size=0x10"); });
+  NumberedInstance numbered(1);
+  AnnouncedCall call =
+      Announce(trace, numbered.modules, kPluginCallTitle, numbered.instance, 1, "NPN_MemAlloc",
+               [] { return std::string("NPN_MemAlloc: Size=0x10"); });
   testing::internal::GetCapturedStderr();
   ASSERT_EQ(Os2MessageBoxJournal().size(), 1u);
   EXPECT_EQ(Os2MessageBoxJournal()[0].caption, "Quorvex: Plug-in call");
@@ -206,6 +225,18 @@ TEST_F(TraceTest, AnnouncedCallsBoxAndResultsOfEveryKind) {
             "   Result: 0xFFFFFFFE\r\n"
             "   Result: Mozilla/4.61\r\n"
             "   Result: \r\n");
+}
+
+// The result line stands behind the prefix the instance has when the call returns: a call that
+// destroyed its own instance answers without one.
+TEST_F(TraceTest, ResultLineOfACallThatDestroyedItsInstance) {
+  configuration.ShowResults = true;
+  NumberedInstance numbered(2);
+  AnnouncedCall call = Announce(trace, numbered.modules, kBrowserCallTitle, numbered.instance, 2,
+                                "NPP_SetWindow", [] { return std::string("NPP_SetWindow"); });
+  numbered.modules.RemoveInstance(*numbered.modules.Modules().front(), numbered.instance);
+  call.TraceResult(NPError(NPERR_NO_ERROR));
+  EXPECT_EQ(Lines(), "2) NPP_SetWindow\r\nResult: 0x0\r\n");
 }
 
 TEST_F(TraceTest, SwitchesGovernBoxesAndLines) {
