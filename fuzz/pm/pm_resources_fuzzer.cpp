@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/bytes/little_endian.h"
 #include "platform/bytes/pm_resources.h"
 #include "platform/pm/accel_table.h"
 #include "platform/pm/bitmap_file.h"
@@ -16,7 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (picture->pixels.size() != size_t(picture->width) * size_t(picture->height))
       __builtin_trap();
   }
-  pm::ReadDialogTemplate(data, size);
+  if (auto items = pm::ReadDialogTemplate(data, size); items) {
+    // Presentation parameters are a count and the bytes it counts, all inside the template.
+    for (const pm::TemplateItem& item : *items) {
+      if (item.presParams.empty()) continue;
+      const byteio::LittleEndianBytes block(item.presParams.data(), item.presParams.size());
+      if (!block.Has(0, 4) || item.presParams.size() != 4 + size_t(block.Get(0, 4)))
+        __builtin_trap();
+    }
+  }
   if (auto table = pm::ReadAccelTable(data, size); table) {
     if (pm_layout::AccelHeader::kSize + table->size() * pm_layout::AccelEntry::kSize != size)
       __builtin_trap();
