@@ -23,6 +23,14 @@ std::string OwnDirectory(const QuorvexLibrary& library) {
   return path;
 }
 
+// Turns to the Info page and presses Edit... there.
+Step ToInfoEdit() {
+  return Step::Do("to Info, Edit...", [](HWND dialog) {
+    Os2Select(NotebookOf(dialog), 1);
+    Os2Click(PageControl(dialog, kEdit));
+  });
+}
+
 TEST(InfoPage, ShowsTheRecordChosenOnThePluginsPage) {
   QuorvexLibrary library(kPluginDirectoryCfg);
   std::string inside = OwnDirectory(library) + "\\sub\\WPX.DLL";
@@ -122,12 +130,8 @@ TEST(InfoPage, EditedTypesReachTheRecordOnlyThroughBothOks) {
     std::vector<std::string> types;
     ASSERT_TRUE(RunSettings(
         embed, Command::kSettingsButton,
-        {Step::Do("to Info, Edit...",
-                  [](HWND dialog) {
-                    Os2Select(NotebookOf(dialog), 1);
-                    Os2Click(PageControl(dialog, kEdit));
-                  }),
-         Step::SetText(kEditorType, "application/x-renamed"), Step::Click(c.editorEnd),
+        {ToInfoEdit(), Step::SetText(kEditorType, "application/x-renamed"),
+         Step::Click(c.editorEnd),
          Step::Do("look", [&](HWND dialog) { types = Items(PageControl(dialog, kTypes)); }),
          Step::Click(DID_OK)}))
         << c.name;
@@ -191,12 +195,7 @@ TEST(InfoPage, RemovedThingsLeaveNoTextBehind) {
   std::vector<std::string> editorFields;
   ASSERT_TRUE(RunSettings(
       embed, Command::kSettingsButton,
-      {Step::Do("to Info, Edit...",
-                [](HWND dialog) {
-                  Os2Select(NotebookOf(dialog), 1);
-                  Os2Click(PageControl(dialog, kEdit));
-                }),
-       Step::Click(kEditorDelete),
+      {ToInfoEdit(), Step::Click(kEditorDelete),
        Step::Do("look at the editor",
                 [&](HWND editor) {
                   for (ULONG id : {kEditorSelect, kEditorType, kEditorName, kEditorExtents})

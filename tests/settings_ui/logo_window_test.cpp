@@ -150,14 +150,6 @@ TEST(LogoWindow, AnimateOption) {
   }
 }
 
-std::string FontOf(HWND window) {
-  char font[64] = "";
-  ULONG found = 0;
-  ULONG length =
-      WinQueryPresParam(window, PP_FONTNAMESIZE, 0, &found, sizeof font, font, QPF_NOINHERIT);
-  return length == 0 ? "(none)" : std::string(font);
-}
-
 TEST(LogoWindow, FontRuleFollowsTheSystemVersion) {
   struct Case {
     const char* version;

@@ -94,4 +94,13 @@ class Embed {
   HWND window_ = NULLHANDLE;
 };
 
+// The font a window was given as a presentation parameter of its own, or "(none)".
+inline std::string FontOf(HWND window) {
+  char font[64] = "";
+  ULONG found = 0;
+  ULONG length =
+      WinQueryPresParam(window, PP_FONTNAMESIZE, 0, &found, sizeof font, font, QPF_NOINHERIT);
+  return length == 0 ? "(none)" : std::string(font);
+}
+
 }  // namespace settings_ui_test

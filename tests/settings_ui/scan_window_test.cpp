@@ -142,13 +142,18 @@ TEST(ScanWindow, EachScanStartsAfreshAndALaterFailureKeepsOkUsable) {
       << log;
 }
 
-// The pane keeps every line of a scan longer than a multi-line edit's usual 4 KB.
-TEST(ScanWindow, ThePaneHoldsALargeScanWhole) {
-  testing_support::TempDir plugins;
-  constexpr int kModules = 60;
-  for (int i = 0; i < kModules; ++i)
+// Fills a plug-in directory with count copies of the stream sample, each under a name of its own.
+void CopyTheStreamSample(const testing_support::TempDir& plugins, int count) {
+  for (int i = 0; i < count; ++i)
     std::filesystem::copy_file(Sample("WPSTREAM.DLL"),
                                plugins.File("WPSTREAM" + std::to_string(100 + i) + ".DLL"));
+}
+
+// The pane keeps every line of a scan longer than a multi-line edit's usual 4 KB.
+TEST(ScanWindow, ThePaneHoldsALargeScanWhole) {
+  constexpr int kModules = 60;
+  testing_support::TempDir plugins;
+  CopyTheStreamSample(plugins, kModules);
   ScanSetting setting;
   setting.configuration.Dir = plugins.Path();
   PluginList found;
@@ -171,9 +176,7 @@ namespace {
 // More lines than the pane shows: as they arrive it scrolls, so the result line is in view.
 TEST(ScanWindow, ThePaneFollowsTheLastLine) {
   testing_support::TempDir plugins;
-  for (int i = 0; i < 12; ++i)
-    std::filesystem::copy_file(Sample("WPSTREAM.DLL"),
-                               plugins.File("WPSTREAM" + std::to_string(100 + i) + ".DLL"));
+  CopyTheStreamSample(plugins, 12);
   ScanSetting setting;
   setting.configuration.Dir = plugins.Path();
   PluginList found;

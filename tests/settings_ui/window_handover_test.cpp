@@ -13,14 +13,6 @@ using Step = Os2DialogStep;
 constexpr ULONG kSettingsButton = 100;
 constexpr ULONG kTimer = 100;
 
-std::string FontOf(HWND window) {
-  char font[64] = "";
-  ULONG found = 0;
-  ULONG length =
-      WinQueryPresParam(window, PP_FONTNAMESIZE, 0, &found, sizeof font, font, QPF_NOINHERIT);
-  return length == 0 ? "(none)" : std::string(font);
-}
-
 TEST(WindowHandover, ButtonMenuTimerAndFontFollowTheNewWindow) {
   QuorvexLibrary library;
   PageWindow page;

@@ -277,6 +277,20 @@ struct ShareCase {
 
 class ShareModeTest : public ::testing::TestWithParam<ShareCase> {};
 
+// The second open of the case, by another spelling of the name: it opens (and closes again) or
+// meets a sharing violation.
+void ExpectSecondOpen(const ShareCase& c, const std::string& path) {
+  OpenResult second = Open(path, kOpenExisting, c.secondMode);
+  if (!c.secondOpens) {
+    EXPECT_EQ(second.rc, APIRET(ERROR_SHARING_VIOLATION));
+    return;
+  }
+  EXPECT_EQ(second.rc, APIRET(NO_ERROR));
+  if (second.rc == NO_ERROR) {
+    EXPECT_EQ(DosClose(second.handle), APIRET(NO_ERROR));
+  }
+}
+
 TEST_P(ShareModeTest, SecondOpenAgreesWithTheFirst) {
   const ShareCase& c = GetParam();
   TemporaryDirectory directory;
@@ -285,15 +299,7 @@ TEST_P(ShareModeTest, SecondOpenAgreesWithTheFirst) {
   OpenResult first = Open(path, kOpenExisting, c.firstMode);
   ASSERT_EQ(first.rc, APIRET(NO_ERROR));
   // The second open names the file in another letter case: still the same file.
-  OpenResult second = Open(directory / "shared.dat", kOpenExisting, c.secondMode);
-  if (c.secondOpens) {
-    EXPECT_EQ(second.rc, APIRET(NO_ERROR));
-    if (second.rc == NO_ERROR) {
-      EXPECT_EQ(DosClose(second.handle), APIRET(NO_ERROR));
-    }
-  } else {
-    EXPECT_EQ(second.rc, APIRET(ERROR_SHARING_VIOLATION));
-  }
+  ExpectSecondOpen(c, directory / "shared.dat");
   EXPECT_EQ(DosClose(first.handle), APIRET(NO_ERROR));
   // Once the first handle is closed, the second open succeeds.
   OpenResult again = Open(path, kOpenExisting, c.secondMode);
@@ -354,15 +360,7 @@ TEST_P(ShareModeTest, SecondOpenInAnotherProcessAgreesWithTheFirst) {
   {
     OpenInAnotherProcess first(path, kOpenExisting, c.firstMode);
     ASSERT_TRUE(first.opened());
-    OpenResult second = Open(directory / "shared.dat", kOpenExisting, c.secondMode);
-    if (c.secondOpens) {
-      EXPECT_EQ(second.rc, APIRET(NO_ERROR));
-      if (second.rc == NO_ERROR) {
-        EXPECT_EQ(DosClose(second.handle), APIRET(NO_ERROR));
-      }
-    } else {
-      EXPECT_EQ(second.rc, APIRET(ERROR_SHARING_VIOLATION));
-    }
+    ExpectSecondOpen(c, directory / "shared.dat");
   }
   OpenResult again = Open(path, kOpenExisting, c.secondMode);
   EXPECT_EQ(again.rc, APIRET(NO_ERROR)) << "the other program has ended";
