@@ -10,14 +10,6 @@
 namespace minibrowser {
 namespace {
 
-// A stream a plug-in writes to the browser.
-struct PluginStream {
-  NPStream stream{};
-  std::string type;
-  std::string target;
-  size_t bytes = 0;
-};
-
 int NumberOf(NPP instance) {
   BrowserInstance* browserInstance = BrowserInstance::Of(instance);
   return browserInstance != nullptr ? browserInstance->number : 0;
@@ -90,33 +82,51 @@ NPError RequestRead(NPStream*, NPByteRange*) {
 }
 
 NPError NewStream(NPP instance, NPMIMEType type, const char* target, NPStream** stream) {
-  if (BrowserInstance::Of(instance) == nullptr || stream == nullptr)
-    return NPERR_INVALID_INSTANCE_ERROR;
-  auto* created = new PluginStream;
-  created->stream.ndata = created;
-  created->type = Text(type);
-  created->target = Text(target);
-  *stream = &created->stream;
-  std::printf("[%d] NewStream %s to window %s\n", NumberOf(instance), created->type.c_str(),
-              created->target.c_str());
+  BrowserInstance* browserInstance = BrowserInstance::Of(instance);
+  if (browserInstance == nullptr || stream == nullptr) return NPERR_INVALID_INSTANCE_ERROR;
+  OutgoingStream& created = browserInstance->streams.OpenOutgoing();
+  created.type = Text(type);
+  created.target = Text(target);
+  *stream = &created.stream;
+  std::printf("[%d] NewStream %s to window %s\n", browserInstance->number, created.type.c_str(),
+              created.target.c_str());
   return NPERR_NO_ERROR;
 }
 
 int32_t Write(NPP instance, NPStream* stream, int32_t length, void* buffer) {
-  if (BrowserInstance::Of(instance) == nullptr || stream == nullptr || length < 0 ||
-      (length > 0 && buffer == nullptr))
+  BrowserInstance* browserInstance = BrowserInstance::Of(instance);
+  if (browserInstance == nullptr || length < 0 || (length > 0 && buffer == nullptr)) return -1;
+  OutgoingStream* written = browserInstance->streams.Outgoing(stream);
+  if (written == nullptr) {
+    // The stream the browser delivers is the browser's to write, not the plug-in's.
+    std::fprintf(stderr, "[%d] Write refused: %s\n", browserInstance->number,
+                 browserInstance->streams.Incoming(stream) != nullptr
+                     ? "the stream is one the browser delivers"
+                     : "no such stream");
     return -1;
-  static_cast<PluginStream*>(stream->ndata)->bytes += size_t(length);
+  }
+  written->bytes += size_t(length);
   return length;
 }
 
 NPError DestroyStream(NPP instance, NPStream* stream, NPReason reason) {
-  if (BrowserInstance::Of(instance) == nullptr || stream == nullptr)
-    return NPERR_INVALID_INSTANCE_ERROR;
-  auto* ended = static_cast<PluginStream*>(stream->ndata);
-  std::printf("[%d] DestroyStream %s to window %s: %zu bytes, reason %d\n", NumberOf(instance),
+  BrowserInstance* browserInstance = BrowserInstance::Of(instance);
+  if (browserInstance == nullptr) return NPERR_INVALID_INSTANCE_ERROR;
+  if (IncomingStream* incoming = browserInstance->streams.Incoming(stream)) {
+    // The delivery ends it with this reason once the plug-in's current call has returned.
+    std::printf("[%d] DestroyStream %s by the plug-in, reason %d\n", browserInstance->number,
+                Text(stream->url).c_str(), reason);
+    if (!incoming->cancelled) incoming->cancelled = reason;
+    return NPERR_NO_ERROR;
+  }
+  OutgoingStream* ended = browserInstance->streams.Outgoing(stream);
+  if (ended == nullptr) {
+    std::fprintf(stderr, "[%d] DestroyStream refused: no such stream\n", browserInstance->number);
+    return NPERR_INVALID_PARAM;
+  }
+  std::printf("[%d] DestroyStream %s to window %s: %zu bytes, reason %d\n", browserInstance->number,
               ended->type.c_str(), ended->target.c_str(), ended->bytes, reason);
-  delete ended;
+  browserInstance->streams.Close(*ended);
   return NPERR_NO_ERROR;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/instance_streams.h"
 #include "browser/plugin_host.h"
 #include "npapi/npapi.h"
 
@@ -20,6 +21,7 @@ struct BrowserInstance {
   HWND window = NULLHANDLE;
   NPWindow npWindow{};
   bool created = false;
+  InstanceStreams streams;
 
   const NPPluginFuncs& Functions() const { return library->functions; }
   static BrowserInstance* Of(NPP instance) {

@@ -7,13 +7,22 @@
 
 namespace minibrowser {
 
-// Reads url (a file of the page's directory, or a file: URL) and hands it to the instance:
-// NPP_NewStream, then NPP_WriteReady/NPP_Write in chunks or NPP_StreamAsFile as the plug-in
-// asked, NPP_DestroyStream; with notify, NPP_URLNotify at the end.
+// Hands the file url names to the instance: NPP_NewStream, then NPP_WriteReady/NPP_Write in
+// chunks read from the file as they go, or NPP_StreamAsFile, as the plug-in asked, and
+// NPP_DestroyStream; with notify, NPP_URLNotify at the end. A page may have only the files of
+// its own directory tree, up to the size a stream can announce; anything else is refused with
+// a line on standard error (and NPRES_NETWORK_ERR to a notify).
 void DeliverUrl(BrowserInstance& instance, const std::string& url, const std::string& type,
                 bool notify, void* notifyData);
 
-// The host file a URL names, relative to the page's directory.
-std::string FileOfUrl(const BrowserInstance& instance, const std::string& url);
+// The file a URL names, or why the page may not have it.
+struct UrlFile {
+  std::string path;     // the OS/2 or host path of the file
+  std::string refusal;  // empty when the file may be delivered
+};
+
+// url taken relative to the page's directory (a path, or a file: URL), kept inside that
+// directory's tree also through links.
+UrlFile FileOfUrl(const BrowserInstance& instance, const std::string& url);
 
 }  // namespace minibrowser

@@ -12,6 +12,10 @@
 //   hang    never returns
 //   status  calls NPN_Status with the instance's TEXT attribute and then behaves; the browser
 //           may call back into the library from there
+//   write   (in a stream's entries) NPN_Write of 4 bytes to the stream it is being given, then
+//           NPN_Status "NPN_Write: RESULT"
+//   cancel  (in a stream's entries) NPN_DestroyStream of the stream it is being given with
+//           NPRES_USER_BREAK, then NPN_Status "NPN_DestroyStream: RESULT"
 // Behaving, it answers 0, NPP_WriteReady 0x1000 and NPP_Write the length it was given.
 #include <cctype>
 #include <cstdint>
@@ -55,7 +59,13 @@ std::string ActionIn(std::string_view list, std::string_view entry) {
   return {};
 }
 
-__attribute__((noinline)) void Act(const std::string& action, NPP instance, const char* text) {
+// Reports what a call back answered, through the status line.
+void Report(NPP instance, const std::string& call, long result) {
+  browser.Status(instance, (call + ": " + std::to_string(result)).c_str());
+}
+
+__attribute__((noinline)) void Act(const std::string& action, NPP instance, const char* text,
+                                   NPStream* stream) {
   if (action == "fault") {
     volatile int* volatile address = reinterpret_cast<volatile int*>(uintptr_t(16));
     *address = 1;
@@ -69,18 +79,26 @@ __attribute__((noinline)) void Act(const std::string& action, NPP instance, cons
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
   } else if (action == "status") {
     browser.Status(instance, text != nullptr ? text : "");
+  } else if (action == "write" && stream != nullptr) {
+    auto write = browser.Entry(&NPNetscapeFuncs::write);
+    char bytes[] = "data";
+    if (write != nullptr) Report(instance, "NPN_Write", write(instance, stream, 4, bytes));
+  } else if (action == "cancel" && stream != nullptr) {
+    auto destroy = browser.Entry(&NPNetscapeFuncs::destroystream);
+    if (destroy != nullptr)
+      Report(instance, "NPN_DestroyStream", destroy(instance, stream, NPRES_USER_BREAK));
   }
 }
 
 // Misbehaves as the environment, then the instance, says for entry.
-void Misbehave(std::string_view entry, NPP instance = nullptr) {
+void Misbehave(std::string_view entry, NPP instance = nullptr, NPStream* stream = nullptr) {
   const char* environment = std::getenv("WPMISBEHAVE");
   std::string_view pairs = environment != nullptr ? environment : "";
-  Act(ActionIn(pairs, entry), instance, nullptr);
+  Act(ActionIn(pairs, entry), instance, nullptr, stream);
   if (!ownFileName.empty())
-    Act(ActionIn(pairs, ownFileName + ":" + std::string(entry)), instance, nullptr);
+    Act(ActionIn(pairs, ownFileName + ":" + std::string(entry)), instance, nullptr, stream);
   auto* data = instance != nullptr ? static_cast<Instance*>(instance->pdata) : nullptr;
-  if (data != nullptr) Act(ActionIn(data->misbehave, entry), instance, data->text.c_str());
+  if (data != nullptr) Act(ActionIn(data->misbehave, entry), instance, data->text.c_str(), stream);
 }
 
 NPError NewInstance(NPMIMEType, NPP instance, uint16_t, int16_t argc, char* argn[], char* argv[],
@@ -108,23 +126,23 @@ NPError SetWindow(NPP instance, NPWindow*) {
   Misbehave("NPP_SetWindow", instance);
   return NPERR_NO_ERROR;
 }
-NPError NewStream(NPP instance, NPMIMEType, NPStream*, NPBool, uint16_t*) {
-  Misbehave("NPP_NewStream", instance);
+NPError NewStream(NPP instance, NPMIMEType, NPStream* stream, NPBool, uint16_t*) {
+  Misbehave("NPP_NewStream", instance, stream);
   return NPERR_NO_ERROR;
 }
-NPError DestroyStream(NPP instance, NPStream*, NPReason) {
-  Misbehave("NPP_DestroyStream", instance);
+NPError DestroyStream(NPP instance, NPStream* stream, NPReason) {
+  Misbehave("NPP_DestroyStream", instance, stream);
   return NPERR_NO_ERROR;
 }
-void StreamAsFile(NPP instance, NPStream*, const char*) {
-  Misbehave("NPP_StreamAsFile", instance);
+void StreamAsFile(NPP instance, NPStream* stream, const char*) {
+  Misbehave("NPP_StreamAsFile", instance, stream);
 }
-int32_t WriteReady(NPP instance, NPStream*) {
-  Misbehave("NPP_WriteReady", instance);
+int32_t WriteReady(NPP instance, NPStream* stream) {
+  Misbehave("NPP_WriteReady", instance, stream);
   return 0x1000;
 }
-int32_t Write(NPP instance, NPStream*, int32_t, int32_t length, void*) {
-  Misbehave("NPP_Write", instance);
+int32_t Write(NPP instance, NPStream* stream, int32_t, int32_t length, void*) {
+  Misbehave("NPP_Write", instance, stream);
   return length;
 }
 void Print(NPP instance, NPPrint*) {
