@@ -1,11 +1,13 @@
 // minibrowser: a small browser that hosts OS/2 plug-in libraries and opens pages.
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "browser/page.h"
@@ -16,6 +18,7 @@
 #include "browser/snapshot.h"
 #include "platform/os2/doscalls.h"
 #include "platform/os2/os2ext.h"
+#include "platform/os2/path_problem.h"
 
 namespace minibrowser {
 namespace {
@@ -24,6 +27,7 @@ constexpr const char* kUsage =
     "usage: minibrowser [--plugins DIR] [--snapshot DIR [--frames N] [--dialogs]]\n"
     "                   [--script FILE] PAGE.html...\n"
     "       minibrowser [--plugins DIR] --list\n"
+    "       minibrowser --help | --version\n"
     "Loads every plug-in library in DIR (default: plugins/ beside this program), opens each\n"
     "page in turn and prints one line per event; --list prints the MIME types each library\n"
     "serves instead. --snapshot writes a PNG picture of every plug-in window of a page into\n"
@@ -45,6 +49,12 @@ std::string DefaultPluginDirectory() {
   std::string own = path;
   size_t last = own.find_last_of("\\/");
   return last == std::string::npos ? "plugins" : own.substr(0, last + 1) + "plugins";
+}
+
+// Why path cannot be used; a file that is there and still unreadable is said as such.
+std::string ProblemOf(const std::string& path, Os2PathUse use) {
+  std::string problem = Os2PathProblem(path, use);
+  return problem.empty() ? "cannot be read" : problem;
 }
 
 void ReportSkipped(const std::string& path, const std::string& why) {
@@ -92,7 +102,8 @@ struct Script {
 std::optional<Script> ReadScript(const std::string& path) {
   std::optional<std::string> text = ReadTextFile(path);
   if (!text) {
-    std::fprintf(stderr, "minibrowser: cannot read the script %s\n", path.c_str());
+    std::fprintf(stderr, "minibrowser: cannot read the script %s: %s\n", path.c_str(),
+                 ProblemOf(path, Os2PathUse::File).c_str());
     return std::nullopt;
   }
   ParsedScript parsed = ParseScript(*text);
@@ -112,7 +123,8 @@ int Run(const std::string& pluginDirectory, const std::vector<std::string>& page
   for (const std::string& path : pages) {
     Page page;
     if (!ReadPage(path, page)) {
-      std::printf("Cannot open page %s\n", path.c_str());
+      std::fprintf(stderr, "Cannot open page %s: %s\n", path.c_str(),
+                   ProblemOf(path, Os2PathUse::File).c_str());
       status = 1;
       continue;
     }
@@ -123,60 +135,117 @@ int Run(const std::string& pluginDirectory, const std::vector<std::string>& page
   return status;
 }
 
-}  // namespace
-}  // namespace minibrowser
-
-int main(int argc, char** argv) {
+struct CommandLine {
   std::string pluginDirectory;
   std::vector<std::string> pages;
   bool list = false;
   std::string scriptPath;
-  minibrowser::SnapshotRequest snapshots;
+  SnapshotRequest snapshots;
+};
+
+// Exit statuses of a command line that cannot run.
+constexpr int kUsageError = 2;
+constexpr int kSetUpError = 1;
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "minibrowser: %s\n(minibrowser --help tells the usage)\n", message.c_str());
+  return kUsageError;
+}
+
+// 0 to 1000, written in decimal digits only.
+std::optional<int> FrameCount(std::string_view text) {
+  int value = -1;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > 1000)
+    return std::nullopt;
+  return value;
+}
+
+// Makes the snapshot folder (and its parents) when it is not there yet.
+std::string MakeSnapshotFolder(const std::string& directory) {
+  std::string problem = Os2PathProblem(directory, Os2PathUse::Directory);
+  if (problem.empty()) return "";
+  std::string host = Os2HostPath(directory);
+  if (host.empty()) return problem;
+  std::error_code error;
+  std::filesystem::create_directories(host, error);
+  if (error) return error.message();
+  return Os2PathProblem(directory, Os2PathUse::Directory);
+}
+
+// The run the command line asks for, or the exit status when it asks for none or is wrong.
+std::variant<CommandLine, int> ReadCommandLine(int argc, char** argv) {
+  CommandLine command;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
-    if (argument == "--plugins" && i + 1 < argc) {
-      pluginDirectory = argv[++i];
-    } else if (argument == "--snapshot" && i + 1 < argc) {
-      snapshots.directory = argv[++i];
-    } else if (argument == "--frames" && i + 1 < argc) {
-      snapshots.frames = std::atoi(argv[++i]);
-      if (snapshots.frames < 0 || snapshots.frames > 1000) {
-        std::fprintf(stderr, "minibrowser: --frames takes 0 to 1000\n");
-        return 2;
-      }
-    } else if (argument == "--script" && i + 1 < argc) {
-      scriptPath = argv[++i];
+    bool takesValue = argument == "--plugins" || argument == "--snapshot" ||
+                      argument == "--frames" || argument == "--script";
+    if (takesValue && i + 1 >= argc) return UsageError("option " + argument + " needs a value");
+    if (argument == "--plugins") {
+      command.pluginDirectory = argv[++i];
+    } else if (argument == "--snapshot") {
+      command.snapshots.directory = argv[++i];
+    } else if (argument == "--frames") {
+      std::optional<int> frames = FrameCount(argv[++i]);
+      if (!frames)
+        return UsageError("--frames takes a number from 0 to 1000, not \"" + std::string(argv[i]) +
+                          "\"");
+      command.snapshots.frames = *frames;
+    } else if (argument == "--script") {
+      command.scriptPath = argv[++i];
     } else if (argument == "--dialogs") {
-      snapshots.dialogs = true;
+      command.snapshots.dialogs = true;
     } else if (argument == "--list") {
-      list = true;
+      command.list = true;
     } else if (argument == "--help" || argument == "-h") {
-      std::fputs(minibrowser::kUsage, stdout);
+      std::fputs(kUsage, stdout);
       return 0;
-    } else if (argument.starts_with("--")) {
-      std::fprintf(stderr, "minibrowser: unknown option %s\n%s", argument.c_str(),
-                   minibrowser::kUsage);
-      return 2;
+    } else if (argument == "--version") {
+      std::printf("minibrowser (Quorvex %s)\n", QUORVEX_VERSION);
+      return 0;
+    } else if (argument.size() > 1 && argument[0] == '-') {
+      return UsageError("unknown option " + argument);
     } else {
-      pages.push_back(argument);
+      command.pages.push_back(argument);
     }
   }
-  if (pages.empty() == !list) {
-    std::fputs(minibrowser::kUsage, stderr);
-    return 2;
+  if (command.pages.empty() && !command.list) return UsageError("no page to open");
+  if (!command.pages.empty() && command.list) return UsageError("--list opens no page");
+  // A script names instances by the numbers the browser prints, which go on from page to page.
+  if (!command.scriptPath.empty() && command.pages.size() != 1)
+    return UsageError("--script plays on exactly one page");
+  if (command.pluginDirectory.empty()) {
+    command.pluginDirectory = DefaultPluginDirectory();
+  } else if (std::string problem = Os2PathProblem(command.pluginDirectory, Os2PathUse::Directory);
+             !problem.empty()) {
+    std::fprintf(stderr, "minibrowser: the plug-in folder %s: %s\n",
+                 command.pluginDirectory.c_str(), problem.c_str());
+    return kSetUpError;
   }
-  if (pluginDirectory.empty()) pluginDirectory = minibrowser::DefaultPluginDirectory();
+  if (!command.snapshots.directory.empty()) {
+    if (std::string problem = MakeSnapshotFolder(command.snapshots.directory); !problem.empty()) {
+      std::fprintf(stderr, "minibrowser: the snapshot folder %s: %s\n",
+                   command.snapshots.directory.c_str(), problem.c_str());
+      return kSetUpError;
+    }
+  }
+  return command;
+}
+
+}  // namespace
+}  // namespace minibrowser
+
+int main(int argc, char** argv) {
+  using minibrowser::CommandLine;
+  std::variant<CommandLine, int> read = minibrowser::ReadCommandLine(argc, argv);
+  if (const int* status = std::get_if<int>(&read)) return *status;
+  CommandLine& command = std::get<CommandLine>(read);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  if (list) return minibrowser::List(pluginDirectory);
+  if (command.list) return minibrowser::List(command.pluginDirectory);
   std::optional<minibrowser::Script> script;
-  if (!scriptPath.empty()) {
-    // A script names instances by the numbers the browser prints, which go on from page to page.
-    if (pages.size() != 1) {
-      std::fprintf(stderr, "minibrowser: --script plays on exactly one page\n");
-      return 2;
-    }
-    script = minibrowser::ReadScript(scriptPath);
+  if (!command.scriptPath.empty()) {
+    script = minibrowser::ReadScript(command.scriptPath);
     if (!script) return 2;
   }
-  return minibrowser::Run(pluginDirectory, pages, snapshots, script);
+  return minibrowser::Run(command.pluginDirectory, command.pages, command.snapshots, script);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/os2/path_problem.h"
+
 namespace lxinspect {
 namespace {
 
@@ -139,6 +141,37 @@ std::optional<ReportOptions> ReadCommandLine(std::span<const std::string> parame
     }
   }
   return options;
+}
+
+bool ShowHelpOrVersion(std::span<const std::string> parameters, const ProgramConventions& program,
+                       TextOutput& screen) {
+  if (parameters.size() != 1 || (parameters[0] != "--help" && parameters[0] != "--version"))
+    return false;
+  WriteLine(screen, program.name);
+  WriteLine(screen, program.notice);
+  if (parameters[0] == "--help") {
+    WriteLine(screen, "");
+    ShowHelp(program, screen);
+  }
+  return true;
+}
+
+void ReportUnusableFiles(std::span<const std::string> parameters, const ProgramConventions& program,
+                         TextOutput& errors) {
+  const std::size_t named = std::min(program.fileNameCount, parameters.size());
+  for (const std::string& name : parameters.first(named)) {
+    if (name.find_first_of("*?") != std::string::npos) continue;
+    const std::string problem = Os2PathProblem(name, Os2PathUse::File);
+    if (problem.empty()) continue;
+    std::string command(program.name);
+    for (char& letter : command)
+      letter = letter >= 'A' && letter <= 'Z' ? char(letter + 32) : letter;
+    errors.Write(command);
+    errors.Write(": ");
+    errors.Write(name);
+    errors.Write(": ");
+    WriteLine(errors, problem);
+  }
 }
 
 ReportRun::ReportRun(const ReportOptions& options, TextOutput& screen)

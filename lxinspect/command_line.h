@@ -60,6 +60,17 @@ struct ProgramConventions {
 std::optional<ReportOptions> ReadCommandLine(std::span<const std::string> parameters,
                                              const ProgramConventions& program, TextOutput& screen);
 
+// The conventions of a Linux program beside the program's own: "--help" or "--version" as the
+// only parameter writes the title and the help, or the title alone. True when it did.
+bool ShowHelpOrVersion(std::span<const std::string> parameters, const ProgramConventions& program,
+                       TextOutput& screen);
+
+// A line on the error output for each file named without a pattern that cannot be read as a
+// file, with the reason ("olventra: NAME: No such file or directory"); the program's own
+// message for it is unchanged.
+void ReportUnusableFiles(std::span<const std::string> parameters, const ProgramConventions& program,
+                         TextOutput& errors);
+
 // One run's outputs: the screen unless it is off, and the report file when one was asked for
 // and could be created (a report file that cannot be created is silently left out).
 class ReportRun {

@@ -135,11 +135,16 @@ void ReportModule(const std::string& name, const ReportOptions& options, ReportS
 }
 
 int RunOlventra(std::span<const std::string> parameters, TextOutput& screen, TextOutput& errors) {
+  if (ShowHelpOrVersion(parameters, kOlventra, screen)) {
+    screen.Flush();
+    return 0;
+  }
   const std::optional<ReportOptions> options = ReadCommandLine(parameters, kOlventra, screen);
   if (!options) {
     screen.Flush();
     return 0;
   }
+  ReportUnusableFiles(parameters, kOlventra, errors);
   const std::string& name = options->fileNames.front();
   if (const std::optional<std::string> report = ExistingFileIdentity(options->reportFileName)) {
     if (IsPattern(name) ? SearchFinds(name, *report) : IsAnyOf(*report, std::span(&name, 1))) {

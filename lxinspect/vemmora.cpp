@@ -210,11 +210,16 @@ void CompareModules(const std::string& firstName, const std::string& secondName,
 }
 
 int RunVemmora(std::span<const std::string> parameters, TextOutput& screen, TextOutput& errors) {
+  if (ShowHelpOrVersion(parameters, kVemmora, screen)) {
+    screen.Flush();
+    return 0;
+  }
   const std::optional<ReportOptions> options = ReadCommandLine(parameters, kVemmora, screen);
   if (!options) {
     screen.Flush();
     return 0;
   }
+  ReportUnusableFiles(parameters, kVemmora, errors);
   const std::string& firstName = options->fileNames[0];
   const std::string& secondName = options->fileNames[1];
   if (const std::optional<std::string> report = ExistingFileIdentity(options->reportFileName)) {

@@ -59,12 +59,17 @@ void SearchPattern(const SearchPlan& plan, lxinspect::ReportSink& sink) {
 
 int RunSurpen(std::span<const std::string> parameters, lxinspect::TextOutput& screen,
               lxinspect::TextOutput& errors) {
+  if (lxinspect::ShowHelpOrVersion(parameters, kSurpen, screen)) {
+    screen.Flush();
+    return 0;
+  }
   const std::optional<lxinspect::ReportOptions> options =
       lxinspect::ReadCommandLine(parameters, kSurpen, screen);
   if (!options) {
     screen.Flush();
     return 0;
   }
+  lxinspect::ReportUnusableFiles(parameters, kSurpen, errors);
   const std::string& name = options->fileNames.front();
   const bool pattern = lxinspect::IsPattern(name);
   // With no output at all there is nothing to find out.

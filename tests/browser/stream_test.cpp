@@ -152,4 +152,15 @@ TEST(MinibrowserStream, LargeFilesAreDeliveredWholeInFlatMemory) {
   EXPECT_LT(usage.ru_maxrss, 200 * 1024) << "kilobytes at most in a child of this test";
 }
 
+// --snapshot makes its folder, parents and all.
+TEST(MinibrowserStream, TheSnapshotFolderIsMadeWhenMissing) {
+  MisbehavingPluginDirectory plugins;
+  std::string shots = plugins.Files().File("shots/today");
+  MinibrowserRun run = RunMinibrowser(
+      {"--plugins", plugins.Files().Path(), "--snapshot", shots, "samples/pages/settings.html"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(std::filesystem::exists(shots + "/settings-1.png")) << run.output;
+  EXPECT_EQ(run.output.find("Cannot write"), std::string::npos) << run.output;
+}
+
 }  // namespace
