@@ -1,6 +1,9 @@
 #include "bridge/trace_text.h"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
+#include <vector>
 
 namespace quorvex {
 namespace {
@@ -27,15 +30,62 @@ void AppendEscaped(std::string& line, std::string_view text) {
   }
 }
 
-// Where a URL's user information can end at the latest: it never holds a blank, a control
-// byte, a quote or an angle bracket, and the query and fragment come after the host.
+// Where a word of a text ends: URLs never hold these.
+bool IsWordEnd(unsigned char c) {
+  return IsControl(c) || c == ' ' || c == '"' || c == '<' || c == '>';
+}
+
+// Where a URL's user information can end at the latest: the query and fragment come after the
+// host.
 size_t AuthoritySearchEnd(std::string_view text, size_t start) {
   for (size_t i = start; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (IsControl(c) || c == ' ' || c == '"' || c == '<' || c == '>' || c == '?' || c == '#')
-      return i;
+    if (IsWordEnd(c) || c == '?' || c == '#') return i;
   }
   return text.size();
+}
+
+bool IsUserNameCharacter(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) ||
+         std::string_view("-._~%!$&'()*+,;=").find(c) != std::string_view::npos;
+}
+
+// A password to mask: the bytes from just after the user name's ':' up to the '@'.
+struct Password {
+  size_t start;
+  size_t end;
+};
+
+// The password of the user information at start ("user:password@host"), when there is one. The
+// user name ends at the first ':', the password at the last '@' before the URL's end, so that a
+// '/' or '@' typed into a password is masked with it.
+std::optional<Password> PasswordAt(std::string_view text, size_t start) {
+  size_t end = AuthoritySearchEnd(text, start);
+  size_t colon = start;
+  while (colon < end && IsUserNameCharacter(text[colon])) ++colon;
+  if (colon == start || colon >= end || text[colon] != ':') return std::nullopt;
+  // "http://..." is a scheme, whose URL has its user information after the "//".
+  if (text.substr(colon + 1, 2) == "//") return std::nullopt;
+  size_t at = text.substr(0, end).rfind('@');
+  if (at == text.npos || at < colon) return std::nullopt;
+  return Password{colon + 1, at};
+}
+
+// Every password in the text, in order: after each "//" (a URL with or without a scheme), and at
+// the start of each word ("user:password@host/" typed without one).
+std::vector<Password> PasswordsIn(std::string_view text) {
+  std::vector<Password> found;
+  size_t next = 0;  // passwords do not overlap
+  for (size_t i = 0; i < text.size(); ++i) {
+    bool authority = i >= 2 && text[i - 2] == '/' && text[i - 1] == '/';
+    bool wordStart = i == 0 || IsWordEnd(static_cast<unsigned char>(text[i - 1]));
+    if (i < next || !(authority || wordStart)) continue;
+    if (std::optional<Password> password = PasswordAt(text, i)) {
+      found.push_back(*password);
+      next = password->end;
+    }
+  }
+  return found;
 }
 
 }  // namespace
@@ -43,28 +93,18 @@ size_t AuthoritySearchEnd(std::string_view text, size_t start) {
 void AppendTracedText(std::string& line, const char* text) {
   if (text == nullptr) return;
   std::string_view rest = text;
-  // Every URL in the text, with or without a scheme, begins its authority after "//". The user
-  // name ends at the first ':' before any '/', the password at the last '@' of the URL, so that
-  // a '/' or '@' typed into a password is masked with it.
-  size_t written = 0;
-  for (size_t slashes = rest.find("//"); slashes != rest.npos; slashes = rest.find("//", slashes)) {
-    size_t start = slashes + 2;
-    size_t end = AuthoritySearchEnd(rest, start);
-    size_t colon = rest.find_first_of(":/", start);
-    slashes = start;
-    if (colon >= end || rest[colon] != ':') continue;
-    size_t at = rest.substr(0, end).rfind('@');
-    if (at == rest.npos || at < colon) continue;
-    AppendEscaped(line, rest.substr(written, colon + 1 - written));
-    line += "***";
-    written = at;
-    slashes = at;
-  }
-  if (written == 0 && std::none_of(rest.begin(), rest.end(), [](char c) {
+  std::vector<Password> passwords = PasswordsIn(rest);
+  if (passwords.empty() && std::none_of(rest.begin(), rest.end(), [](char c) {
         return IsControl(static_cast<unsigned char>(c));
       })) {
     line += rest;
     return;
+  }
+  size_t written = 0;
+  for (const Password& password : passwords) {
+    AppendEscaped(line, rest.substr(written, password.start - written));
+    line += "***";
+    written = password.end;
   }
   AppendEscaped(line, rest.substr(written));
 }

@@ -23,6 +23,11 @@ TEST(TraceTextTest, PasswordsAreMaskedAndControlBytesEscaped) {
       {"http://host/a:b@c", "http://host/a:b@c"},
       {"http://h/?q=u:p@x", "http://h/?q=u:p@x"},
       {"Loading http://a:b@h/ then //c:d@e/ done", "Loading http://a:***@h/ then //c:***@e/ done"},
+      // Typed without a scheme and without "//": the user information starts the word.
+      {"user:pw@host/", "user:***@host/"},
+      {"user:p/w@d@host/x", "user:***@host/x"},
+      {"Loading u:p@h/x and http://h/", "Loading u:***@h/x and http://h/"},
+      {"u:p@h/?next=v:q@g", "u:***@h/?next=v:q@g"},
       {"one\r\n2) NPP_Destroy", "one\\r\\n2) NPP_Destroy"},
       {"tab\there\x01\x7F", "tab\\x09here\\x01\\x7F"},
       {"http://u:p\nw@h/", "http://u:p\\nw@h/"},
