@@ -73,6 +73,8 @@ struct Library {
   PluginDataStrings pluginData;
   SettingsFactory* const settingsFactory;
   const EntryTables entries;
+  // Whether the log and the box have said that registered modules lie in a moved folder.
+  bool movedModulesReported = false;
 };
 
 }  // namespace quorvex

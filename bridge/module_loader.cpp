@@ -10,6 +10,7 @@
 #include "platform/os2/os2ext.h"
 #include "platform/os2/pmwin.h"
 #include "registry/message.h"
+#include "registry/os2_path.h"
 
 namespace quorvex {
 namespace {
@@ -66,6 +67,21 @@ FoundModule LoadSameNameTwin(Library& library, const char* mimeType) {
   return LoadModuleByPath(library, own, mimeType);
 }
 
+// A registered module that is not where QUORVEX.REG says, while DIR holds one of its name: the
+// plug-in folder was moved or copied since Dravinel ran. Said once per session.
+void ReportMovedModule(Library& library, const std::string& path) {
+  if (library.movedModulesReported || !library.configuration.Dir) return;
+  size_t separator = path.find_last_of("\\/");
+  std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+  std::string here = JoinPath(*library.configuration.Dir, name);
+  if (name.empty() || Os2FileIdentity(path) != "" || Os2FileIdentity(here) == "") return;
+  library.movedModulesReported = true;
+  std::string text = path + " is not there, but " + here +
+                     " is: QUORVEX.REG names the plug-ins of another folder; run Dravinel again";
+  library.LogLine(text);
+  ShowError(text);
+}
+
 }  // namespace
 
 FoundModule FindModuleForType(Library& library, const char* mimeType) {
@@ -108,6 +124,7 @@ FoundModule LoadModuleByPath(Library& library, const std::string& path, const ch
     std::string text = "Can't load " + path + "! Error: " + std::to_string(rc);
     library.LogLine(text);
     ShowError(text);
+    if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND) ReportMovedModule(library, path);
     return {};
   }
   auto module = std::make_unique<LoadedModule>();

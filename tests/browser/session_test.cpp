@@ -154,6 +154,41 @@ TEST(MinibrowserSession, SourcesThatAreNoRegularFilesAreNotFetched) {
   EXPECT_EQ(run.output.find("NPP_NewStream"), std::string::npos) << run.output;
 }
 
+// A plug-in folder moved after Dravinel ran: QUORVEX.REG names modules that are gone, while DIR
+// holds modules of their names. The user is told once, in the log and the box, what to do.
+TEST(MinibrowserSession, AMovedPluginFolderIsSaidOnce) {
+  TempDir plugins;
+  std::filesystem::copy_file(QUORVEX_DLL_PATH, plugins.File("QUORVEX.DLL"));
+  plugins.Write("QUORVEX.CFG", "DIR=WIN32\r\n");
+  std::filesystem::create_directory(plugins.File("WIN32"));
+  std::filesystem::copy_file(WPSTREAM_PATH, plugins.File("WIN32/WPSTREAM.DLL"));
+  std::string before = plugins.File("before/WIN32/WPSTREAM.DLL");
+  quorvex::PluginList list;
+  list.push_back(std::make_unique<quorvex::PluginRecord>(
+      quorvex::Text("1.0.2.0"), quorvex::Text("application/x-quorvex-stream"),
+      quorvex::Text("Sample"), quorvex::Text("qvs")));
+  list.back()->SetModulePath(before);
+  ASSERT_TRUE(quorvex::WriteRegistration(plugins.File("WIN32/QUORVEX.REG"), list));
+  std::string page = plugins.Write("page.html",
+                                   "<embed type=application/x-quorvex-stream>"
+                                   "<embed type=application/x-quorvex-stream>");
+
+  MinibrowserRun run = RunMinibrowser({"--plugins", plugins.Path(), page});
+  EXPECT_EQ(run.status, 0) << run.output;
+  // DIR's module is named as Quorvex names DIR: in OS/2 form.
+  std::string said = "MessageBox [Quorvex] " + before + " is not there, but ";
+  std::string advice =
+      "WPSTREAM.DLL is: QUORVEX.REG names the plug-ins of another folder; run Dravinel again";
+  size_t first = run.output.find(said);
+  ASSERT_NE(first, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find(advice, first), run.output.find('\n', first) - advice.size())
+      << run.output;
+  EXPECT_EQ(run.output.find(said, first + 1), std::string::npos) << "said once\n" << run.output;
+  std::string log = plugins.Read("QUORVEX.LOG");
+  EXPECT_NE(log.find(advice + "\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Can't load " + before + "! Error: 2"), std::string::npos) << log;
+}
+
 TEST(MinibrowserSession, UsageAndMissingPage) {
   EXPECT_EQ(RunMinibrowser({}).status, 2);
   EXPECT_EQ(RunMinibrowser({"--bogus", "x.html"}).status, 2);
