@@ -18,14 +18,21 @@ TEST(InspectionPrograms, EndWithStatusZeroWhateverHappens) {
     const char* program;
     Lines parameters;
     std::string lastLine;
+    std::string errors = "";  // a file that cannot be read is also named there, with the reason
   };
   const Case cases[] = {
       {"olventra", {}, " /?,/h   this help screen"},
-      {"olventra", {"MISSING.DLL"}, "Can't open MISSING.DLL!"},
+      {"olventra",
+       {"MISSING.DLL"},
+       "Can't open MISSING.DLL!",
+       "olventra: MISSING.DLL: No such file or directory\n"},
       {"olventra", {"TEXT.DLL", "/e"}, "TEXT.DLL is not an OS/2 LX file!"},
       {"olventra", {"GOOD.DLL", "/nh", "/ni", "/e", "/x"}, " =0 function(s) listed"},
       {"vemmora", {"GOOD.DLL"}, " /?,/h   this help screen"},
-      {"vemmora", {"GOOD.DLL", "MISSING.DLL"}, "Can't open MISSING.DLL!"},
+      {"vemmora",
+       {"GOOD.DLL", "MISSING.DLL"},
+       "Can't open MISSING.DLL!",
+       "vemmora: MISSING.DLL: No such file or directory\n"},
       {"vemmora", {"GOOD.DLL", "GOOD.DLL", "/nh", "/ni"}, "-Same non-resident functions"},
   };
   for (const Case& test : cases) {
@@ -33,7 +40,7 @@ TEST(InspectionPrograms, EndWithStatusZeroWhateverHappens) {
     const lxtest::ProgramResult result =
         lxtest::RunProgram(test.program, test.parameters, directory.Path());
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.errors, test.errors);
     const Lines lines = lxtest::Lines(result.screen);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), test.lastLine);

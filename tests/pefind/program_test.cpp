@@ -20,12 +20,15 @@ TEST(SurpenProgram, EndsWithStatusZeroWhateverHappens) {
   struct Case {
     std::vector<std::string> parameters;
     Lines report;
+    std::string errors = "";  // a file that cannot be read is also named there, with the reason
   };
   // The run below the drive's root names sub-directories from the drive on.
   const pefind_test::ScopedDriveMap drives("C:=" + directory.Path());
   const Case cases[] = {
       {{"WIN.DLL"}, {"WIN.DLL is a PE file."}},
-      {{"MISSING.DLL", "/x"}, {"Unknown parameter /x", "MISSING.DLL is not a PE file!"}},
+      {{"MISSING.DLL", "/x"},
+       {"Unknown parameter /x", "MISSING.DLL is not a PE file!"},
+       "surpen: MISSING.DLL: No such file or directory\n"},
       {{"*.DLL", "/s"}, {"C:\\SUB\\IN.DLL", "WIN.DLL", "", "2 file(s) found"}},
       {{"NONE*"}, {"0 file(s) found"}},
   };
@@ -34,7 +37,7 @@ TEST(SurpenProgram, EndsWithStatusZeroWhateverHappens) {
     const pefind_test::SurpenResult result =
         pefind_test::RunSurpenProgram(test.parameters, directory.Path());
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.errors, test.errors);
     EXPECT_EQ(pefind_test::ReportLines(result), test.report);
   }
   const pefind_test::SurpenResult quiet =

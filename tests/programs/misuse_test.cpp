@@ -39,8 +39,10 @@ struct Places {
 // Replaces each {NAME} of text by its place, left to right.
 std::string Expand(const std::string& text, const Places& places) {
   const std::pair<std::string_view, const std::string*> names[] = {
-      {"{MISSING}", &places.missing}, {"{LONGDIR}", &places.tooLongDirectory},
-      {"{LONG}", &places.tooLong},    {"{DIR}", &places.directory},
+      {"{MISSING}", &places.missing},
+      {"{LONGDIR}", &places.tooLongDirectory},
+      {"{LONG}", &places.tooLong},
+      {"{DIR}", &places.directory},
       {"{FILE}", &places.file}};
   std::string expanded;
   for (size_t at = 0; at < text.size();) {
@@ -100,11 +102,15 @@ TEST(ProgramMisuse, EachProgramAnswersOnItsStreamWithTheReasonAndStatus) {
       {"minibrowser", {"{DIR}"}, {Stream::Err, "Cannot open page {DIR}: Is a directory", 1}},
       {"minibrowser", {"{LONG}"}, {Stream::Err, "Cannot open page {LONG}: File name too long", 1}},
 
+      // Without an argument: its own folder, which holds QUORVEX.DLL but no QUORVEX.CFG.
+      {"dravinel", {}, {Stream::Out, "Update Win32 Plug-in Loader", 0}},
       {"dravinel", {"--help"}, {Stream::Out, "Usage: Dravinel NetscapePlugInDir", 0}},
       {"dravinel", {"--version"}, {Stream::Out, "Dravinel (Quorvex ", 0}},
       {"dravinel", {"--bogus"}, {Stream::Err, "dravinel: unknown option --bogus", 2}},
       {"dravinel", {"{DIR}", "{DIR}"}, {Stream::Out, "Update Win32 Plug-in Loader", 0}},
-      {"dravinel", {"{MISSING}"}, {Stream::Err, "dravinel: {MISSING}: No such file or directory", 0}},
+      {"dravinel",
+       {"{MISSING}"},
+       {Stream::Err, "dravinel: {MISSING}: No such file or directory", 0}},
       {"dravinel", {"{FILE}"}, {Stream::Err, "dravinel: {FILE}: Not a directory", 0}},
       {"dravinel", {"{LONGDIR}"}, {Stream::Err, "dravinel: {LONGDIR}: File name too long", 0}},
 
@@ -112,7 +118,9 @@ TEST(ProgramMisuse, EachProgramAnswersOnItsStreamWithTheReasonAndStatus) {
       {"olventra", {"--help"}, {Stream::Out, "Olventra", 0}},
       {"olventra", {"--version"}, {Stream::Out, "Olventra", 0}},
       {"olventra", {"{FILE}", "/bogus"}, {Stream::Out, "Olventra", 0}},
-      {"olventra", {"{MISSING}"}, {Stream::Err, "olventra: {MISSING}: No such file or directory", 0}},
+      {"olventra",
+       {"{MISSING}"},
+       {Stream::Err, "olventra: {MISSING}: No such file or directory", 0}},
       {"olventra", {"{DIR}"}, {Stream::Err, "olventra: {DIR}: Is a directory", 0}},
       {"olventra", {"{LONG}"}, {Stream::Err, "olventra: {LONG}: File name too long", 0}},
 
