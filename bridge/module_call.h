@@ -46,8 +46,10 @@ struct CallSite {
 void ReportModuleFault(Library& library, LoadedModule& module, const CallSite& site) noexcept;
 
 // Runs call, which calls into module, under the fault guard; true when it returned. A fault, or
-// a C++ exception let out of the module's code, is reported and gives false. Only the call
-// belongs in call: a fault leaves its frames by a jump, without their destructors.
+// a C++ exception let out of the module's code, is reported and gives false. One fault gives one
+// report: the call that catches it reports it, and the calls it was nested in (a hosted module's
+// host that died fails them all) end quietly. Only the call belongs in call: a fault leaves its
+// frames by a jump, without their destructors.
 template <typename Call>
 bool CallIntoModule(Library& library, LoadedModule& module, const CallSite& site,
                     Call&& call) noexcept {
@@ -60,7 +62,7 @@ bool CallIntoModule(Library& library, LoadedModule& module, const CallSite& site
     }
   });
   if (guard == NO_ERROR && !thrown) return true;
-  ReportModuleFault(library, module, site);
+  if (!module.Faulted) ReportModuleFault(library, module, site);
   return false;
 }
 

@@ -1,6 +1,7 @@
 #include "bridge/trace_text.h"
 
 #include <algorithm>
+#include <string>
 
 namespace quorvex {
 namespace {
@@ -9,8 +10,11 @@ bool IsControl(unsigned char c) {
   return c < 0x20 || c == 0x7F;
 }
 
-void AppendEscaped(std::string& line, std::string_view text) {
+// Appends text escaped, at most budget of its bytes; the budget shrinks by what was taken.
+void AppendEscaped(std::string& line, std::string_view text, size_t& budget) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
+  text = text.substr(0, budget);
+  budget -= text.size();
   for (char c : text) {
     unsigned char byte = static_cast<unsigned char>(c);
     if (!IsControl(byte)) {
@@ -43,6 +47,7 @@ size_t AuthoritySearchEnd(std::string_view text, size_t start) {
 void AppendTracedText(std::string& line, const char* text) {
   if (text == nullptr) return;
   std::string_view rest = text;
+  size_t budget = kTracedTextLimit;
   // Every URL in the text, with or without a scheme, begins its authority after "//". The user
   // name ends at the first ':' before any '/', the password at the last '@' of the URL, so that
   // a '/' or '@' typed into a password is masked with it.
@@ -55,18 +60,22 @@ void AppendTracedText(std::string& line, const char* text) {
     if (colon >= end || rest[colon] != ':') continue;
     size_t at = rest.substr(0, end).rfind('@');
     if (at == rest.npos || at < colon) continue;
-    AppendEscaped(line, rest.substr(written, colon + 1 - written));
+    AppendEscaped(line, rest.substr(written, colon + 1 - written), budget);
+    if (budget == 0) break;
     line += "***";
     written = at;
     slashes = at;
   }
-  if (written == 0 && std::none_of(rest.begin(), rest.end(), [](char c) {
+  if (budget > 0 && written == 0 && std::none_of(rest.begin(), rest.end(), [](char c) {
         return IsControl(static_cast<unsigned char>(c));
       })) {
-    line += rest;
-    return;
+    line += rest.substr(0, budget);
+    budget -= std::min(budget, rest.size());
+  } else {
+    AppendEscaped(line, rest.substr(written), budget);
   }
-  AppendEscaped(line, rest.substr(written));
+  if (rest.size() > kTracedTextLimit)
+    line += "[... cut, " + std::to_string(rest.size()) + " bytes in all]";
 }
 
 }  // namespace quorvex
