@@ -154,7 +154,8 @@ TEST(WineMisbehaving, AFaultDeepInNestedCallsIsReportedOnce) {
   std::string output = page.Output();
   std::string log = page.Log();
   EXPECT_GT(Count(log, "NPN_GetURL: URL="), 10u) << log.substr(0, 4000);
-  EXPECT_EQ(Count(log, "Exception in NPP_Write of "), 1u) << log.substr(0, 4000);
+  EXPECT_EQ(Count(log, "Exception in "), 1u);
+  EXPECT_EQ(Count(log, "Exception in NPP_Write of "), 1u) << log.substr(log.size() - 2000);
   EXPECT_EQ(Count(output, "MessageBox [Quorvex] Exception in "), 1u) << output.substr(0, 4000);
   std::cerr << "recursion: " << Count(log, "NPN_GetURL: URL=") << " nested NPN_GetURL, "
             << Count(log, "Exception in ") << " fault line\n";
