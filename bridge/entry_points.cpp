@@ -14,6 +14,7 @@ NPError NP_GetEntryPoints(Library& library, NPPluginFuncs* pluginFuncs) noexcept
     ReadConfiguration(library.configuration, std::nullopt, std::nullopt);
     // A Win32 module's host gets as long to answer a call as a probed module.
     Os2SetHostedModuleTimeLimit(library.configuration.ProbeTimeout * 1000);
+    Os2SetHostedModuleMemoryLimit(library.configuration.HostMemory);
     library.log.OpenLog();
     if (library.configuration.UseLogFile) library.log.WriteLine("NP_GetEntryPoints");
     // A browser that passes no table gets an error instead of a crash.

@@ -23,6 +23,12 @@ ModulePin::~ModulePin() {
   });
 }
 
+void NoteModuleFault(LoadedModule& module, const CallSite& site) noexcept {
+  module.Faulted = true;
+  module.Entries = NPPluginFuncs{};
+  module.UnreportedFault.emplace(site.name, site.instance);
+}
+
 void ReportModuleFault(Library& library, LoadedModule& module, const CallSite& site) noexcept {
   module.Faulted = true;
   module.Entries = NPPluginFuncs{};

@@ -45,13 +45,20 @@ struct CallSite {
 // so that its instances answer as for missing entries from now on.
 void ReportModuleFault(Library& library, LoadedModule& module, const CallSite& site) noexcept;
 
+// Marks the module faulted by the call at site; the report waits for the outermost call.
+void NoteModuleFault(LoadedModule& module, const CallSite& site) noexcept;
+
 // Runs call, which calls into module, under the fault guard; true when it returned. A fault, or
-// a C++ exception let out of the module's code, is reported and gives false. Only the call
-// belongs in call: a fault leaves its frames by a jump, without their destructors.
+// a C++ exception let out of the module's code, is reported and gives false. One fault gives one
+// report, written when the outermost call into the module leaves: as that call's own when it
+// failed too (a hosted module's dead host fails every call nested in it), else as the nested
+// call's that caught it. Only the call belongs in call: a fault leaves its frames by a jump,
+// without their destructors.
 template <typename Call>
 bool CallIntoModule(Library& library, LoadedModule& module, const CallSite& site,
                     Call&& call) noexcept {
   bool thrown = false;
+  ++module.CallDepth;
   APIRET guard = RunGuarded([&] {
     try {
       call();
@@ -59,9 +66,19 @@ bool CallIntoModule(Library& library, LoadedModule& module, const CallSite& site
       thrown = true;
     }
   });
-  if (guard == NO_ERROR && !thrown) return true;
-  ReportModuleFault(library, module, site);
-  return false;
+  --module.CallDepth;
+  bool faulted = guard != NO_ERROR || thrown;
+  if (faulted && !module.Faulted) NoteModuleFault(module, site);
+  if (module.CallDepth > 0 || !module.UnreportedFault) return !faulted;
+  CallSite reported = site;
+  if (!faulted) {
+    reported.name = module.UnreportedFault->first;
+    reported.instance = module.UnreportedFault->second;
+    reported.numberedAsNew = false;
+  }
+  module.UnreportedFault.reset();
+  ReportModuleFault(library, module, reported);
+  return !faulted;
 }
 
 }  // namespace quorvex

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridge/settings_instance.h"
@@ -38,7 +39,11 @@ struct LoadedModule {
   bool Initialised = false;  // NP_Initialize succeeded: only then may DLLCACHE keep it
   // A call into it faulted: never entered again, freed without NP_Shutdown, never cached.
   bool Faulted = false;
-  int Pins = 0;  // calls into it on the stack (ModulePin)
+  int Pins = 0;       // calls into it on the stack (ModulePin)
+  int CallDepth = 0;  // calls into it under way, nested ones counted (CallIntoModule)
+  // The call (entry name and instance) that caught the module's fault while the report waits for
+  // the outermost call into the module to leave.
+  std::optional<std::pair<const char*, NPP>> UnreportedFault;
   // A release asked for while pinned, forced or not; carried out when the last pin goes.
   std::optional<bool> DeferredRelease;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace quorvex {
@@ -12,8 +13,11 @@ bool IsControl(unsigned char c) {
   return c < 0x20 || c == 0x7F;
 }
 
-void AppendEscaped(std::string& line, std::string_view text) {
+// Appends text escaped, at most budget of its bytes; the budget shrinks by what was taken.
+void AppendEscaped(std::string& line, std::string_view text, size_t& budget) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
+  text = text.substr(0, budget);
+  budget -= text.size();
   for (char c : text) {
     unsigned char byte = static_cast<unsigned char>(c);
     if (!IsControl(byte)) {
@@ -93,20 +97,19 @@ std::vector<Password> PasswordsIn(std::string_view text) {
 void AppendTracedText(std::string& line, const char* text) {
   if (text == nullptr) return;
   std::string_view rest = text;
+  size_t budget = kTracedTextLimit;
+  // Passwords are found in the whole text, so that one cut at the limit is still masked.
   std::vector<Password> passwords = PasswordsIn(rest);
-  if (passwords.empty() && std::none_of(rest.begin(), rest.end(), [](char c) {
-        return IsControl(static_cast<unsigned char>(c));
-      })) {
-    line += rest;
-    return;
-  }
   size_t written = 0;
   for (const Password& password : passwords) {
-    AppendEscaped(line, rest.substr(written, password.start - written));
+    AppendEscaped(line, rest.substr(written, password.start - written), budget);
+    if (budget == 0) break;
     line += "***";
     written = password.end;
   }
-  AppendEscaped(line, rest.substr(written));
+  if (budget > 0) AppendEscaped(line, rest.substr(written), budget);
+  if (rest.size() > kTracedTextLimit)
+    line += "[... cut, " + std::to_string(rest.size()) + " bytes in all]";
 }
 
 }  // namespace quorvex

@@ -9,8 +9,13 @@
 
 namespace quorvex {
 
+// The most bytes of one text a trace line takes: a plug-in's 10 MB status text or URL must not
+// become a 10 MB line.
+constexpr size_t kTracedTextLimit = 4096;
+
 // Appends text to line as the trace writes it; null appends nothing. A text with neither a
-// password nor a control byte is appended as it is.
+// password nor a control byte is appended as it is. Of a longer text than kTracedTextLimit only
+// its first bytes are written, followed by "[... cut, <length> bytes in all]".
 void AppendTracedText(std::string& line, const char* text);
 
 // "Target=" + Traced{target}: the text appended in place to the line being built.

@@ -91,6 +91,13 @@ void ProcessLine(Configuration& configuration, std::string_view line,
       configuration.ProbeTimeout = std::min<uint32_t>(uint32_t(*seconds), 0xFFFFFFFFu / 1000);
     return;
   }
+  if (EqualIgnoringCase(key, "HOSTMEMORY")) {
+    std::optional<int32_t> megabytes = ParseInteger(value);
+    // Below 64 MB Wine itself cannot start; the top keeps the bytes within 64 bits.
+    if (megabytes && *megabytes >= 0)
+      configuration.HostMemory = *megabytes == 0 ? 0 : std::max<uint32_t>(uint32_t(*megabytes), 64);
+    return;
+  }
   bool isDir = EqualIgnoringCase(key, "DIR");
   if (!isDir && !EqualIgnoringCase(key, "LOAD")) return;
   std::optional<std::string> path = ResolveOptionPath(value, baseDir);

@@ -25,6 +25,9 @@ struct Configuration {
   // PROBETIMEOUT: seconds a probed module, or a Win32 module hosted through Wine, has to answer
   // before it is given up.
   uint32_t ProbeTimeout = 10;
+  // HOSTMEMORY: megabytes of data memory the Wine host of a Win32 module may hold; 0 for no
+  // limit, else at least 64 (Wine's own needs).
+  uint32_t HostMemory = 1024;
   std::optional<std::string> Load;  // LOAD, a full path
   std::optional<std::string> Dir;   // DIR, a full path without trailing separator
 };

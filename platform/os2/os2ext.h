@@ -82,6 +82,9 @@ APIRET RunGuarded(Callable&& callable, PULONG exceptionNumber = nullptr) {
 // How long the host process of a Win32 PE module may take to answer one call (and to start)
 // before its module is treated as faulted; 10000 ms unless set. 0 restores the default.
 OS2API void Os2SetHostedModuleTimeLimit(ULONG milliseconds);
+// How much data memory the host process of a Win32 PE module (and what it starts) may hold;
+// an allocation beyond it fails inside the host. 1024 MB unless set; 0 lifts the limit.
+OS2API void Os2SetHostedModuleMemoryLimit(ULONG megabytes);
 
 // --- Worker processes ----------------------------------------------------------------------------
 // A worker is a process of the caller's own that runs requests one after another, so that foreign

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +63,11 @@ ChildProcess ChildProcess::Start(const std::vector<std::string>& arguments,
   child.pidDescriptor_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   if (child.pidDescriptor_ >= 0) fcntl(child.pidDescriptor_, F_SETFD, FD_CLOEXEC);
   return child;
+}
+
+bool ChildProcess::LimitDataMemory(std::uint64_t bytes) {
+  rlimit limit{bytes, bytes};
+  return pid_ > 0 && prlimit(pid_, RLIMIT_DATA, &limit, nullptr) == 0;
 }
 
 int ChildProcess::WaitOrKill(std::chrono::milliseconds limit) {

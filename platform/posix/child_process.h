@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ class ChildProcess {
   // at the end of the wait.
   int WaitOrKill(std::chrono::milliseconds limit);
   void Kill();
+  // Caps the data memory of the child, and of what it starts from now on; false when the system
+  // refuses.
+  bool LimitDataMemory(std::uint64_t bytes);
 
  private:
   void ClosePidDescriptor();

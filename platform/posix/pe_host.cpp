@@ -15,6 +15,8 @@ namespace {
 
 constexpr ULONG kDefaultTimeLimit = 10000;
 std::atomic<ULONG> g_timeLimit{kDefaultTimeLimit};
+constexpr ULONG kDefaultMemoryLimit = 1024;
+std::atomic<ULONG> g_memoryLimit{kDefaultMemoryLimit};
 
 ULONG NotForwardable(void*) {
   return NPERR_GENERIC_ERROR;
@@ -24,6 +26,10 @@ ULONG NotForwardable(void*) {
 
 std::chrono::milliseconds HostedModuleTimeLimit() {
   return std::chrono::milliseconds(g_timeLimit.load());
+}
+
+std::uint64_t HostedModuleMemoryLimit() {
+  return std::uint64_t(g_memoryLimit.load()) << 20;
 }
 
 std::shared_ptr<PeHost> CreatePeHost(std::string hostPath) {
@@ -47,4 +53,8 @@ bool PeHostRoundTrip(PeHost& host, std::span<const std::uint8_t> bytes) {
 
 void Os2SetHostedModuleTimeLimit(ULONG milliseconds) {
   os2host::g_timeLimit = milliseconds != 0 ? milliseconds : os2host::kDefaultTimeLimit;
+}
+
+void Os2SetHostedModuleMemoryLimit(ULONG megabytes) {
+  os2host::g_memoryLimit = megabytes;
 }

@@ -107,18 +107,60 @@ Writer NewStream(HostedObjects& host, NPP instance, std::uint32_t instanceId, Re
   return answer;
 }
 
-Writer Write(HostedObjects& host, NPP instance, Reader& call) {
-  NPStream* stream = host.Stream(call.U32());
+// A piece of a large write is kept until the write's last frame; pieces of another stream than
+// the kept ones start over.
+Writer WritePiece(HostedObjects& host, Reader& call) {
+  std::uint32_t streamId = call.U32();
   std::span<const std::uint8_t> data = call.Data();
+  if (!call.intact() || host.Stream(streamId) == nullptr) return ErrorAnswer(Call::kWritePiece, 1);
+  if (host.writePiecesStream != streamId) host.writePieces.clear();
+  host.writePiecesStream = streamId;
+  // No NPN_Write carries more than its 32-bit signed length.
+  if (host.writePieces.size() + data.size() > 0x7fffffff) {
+    host.writePieces.clear();
+    return ErrorAnswer(Call::kWritePiece, 1);
+  }
+  host.writePieces.insert(host.writePieces.end(), data.begin(), data.end());
+  return ErrorAnswer(Call::kWritePiece, 0);
+}
+
+Writer Write(HostedObjects& host, NPP instance, Reader& call) {
+  std::uint32_t streamId = call.U32();
+  NPStream* stream = host.Stream(streamId);
+  std::span<const std::uint8_t> data = call.Data();
+  std::vector<std::uint8_t> buffer;
+  if (host.writePiecesStream == streamId) buffer = std::move(host.writePieces);
+  host.writePieces.clear();
+  host.writePiecesStream = 0;
   Writer answer(Kind::kReturn, Call::kWriteFromPlugin);
-  if (instance == nullptr || stream == nullptr || !call.intact() || !host.browser.write) {
+  if (instance == nullptr || stream == nullptr || !call.intact() || !host.browser.write ||
+      buffer.size() + data.size() > 0x7fffffff) {
     answer.I32(-1);
     return answer;
   }
-  std::vector<std::uint8_t> buffer(data.begin(), data.end());
+  buffer.insert(buffer.end(), data.begin(), data.end());
   answer.I32(
       host.browser.write(instance, stream, static_cast<int32_t>(buffer.size()), buffer.data()));
   return answer;
+}
+
+// The browser's allocator is asked for the block the host allocates, so that the browser sees
+// the module's memory as it would in process; the browser's block is never touched.
+Writer MemAlloc(HostedObjects& host, Reader& call) {
+  std::uint32_t size = call.U32();
+  Writer answer(Kind::kReturn, Call::kMemAlloc);
+  void* block = call.intact() && host.browser.memalloc ? host.browser.memalloc(size) : nullptr;
+  answer.U32(block != nullptr ? host.AddBlock(block) : 0);
+  return answer;
+}
+
+Writer MemFree(HostedObjects& host, Reader& call) {
+  std::uint32_t id = call.U32();
+  void* block = host.TakeBlock(id);
+  // Only the browser's own blocks are handed back to it; an id of 0 stands for null.
+  if (call.intact() && (block != nullptr || id == 0) && host.browser.memfree)
+    host.browser.memfree(block);
+  return Writer(Kind::kReturn, Call::kMemFree);
 }
 
 Writer DestroyStream(HostedObjects& host, NPP instance, Reader& call) {
@@ -135,8 +177,9 @@ Writer DestroyStream(HostedObjects& host, NPP instance, Reader& call) {
 }  // namespace
 
 Writer ServeBrowserCall(HostedObjects& host, Reader& call) {
-  std::uint32_t instanceId =
-      call.call() == Call::kRequestRead || call.call() == Call::kReloadPlugins ? 0 : call.U32();
+  bool withoutInstance = call.call() == Call::kRequestRead || call.call() == Call::kReloadPlugins ||
+                         call.call() == Call::kMemAlloc || call.call() == Call::kMemFree;
+  std::uint32_t instanceId = withoutInstance ? 0 : call.U32();
   NPP instance = host.Instance(instanceId);
   switch (call.call()) {
     case Call::kGetURL:
@@ -151,8 +194,14 @@ Writer ServeBrowserCall(HostedObjects& host, Reader& call) {
       return RequestRead(host, call);
     case Call::kNewStreamFromPlugin:
       return NewStream(host, instance, instanceId, call);
+    case Call::kWritePiece:
+      return WritePiece(host, call);
     case Call::kWriteFromPlugin:
       return Write(host, instance, call);
+    case Call::kMemAlloc:
+      return MemAlloc(host, call);
+    case Call::kMemFree:
+      return MemFree(host, call);
     case Call::kDestroyStreamFromPlugin:
       return DestroyStream(host, instance, call);
     case Call::kStatus: {

@@ -49,4 +49,18 @@ void HostedObjects::RemoveStream(std::uint32_t id) {
   streams_.erase(id);
 }
 
+std::uint32_t HostedObjects::AddBlock(void* block) {
+  std::uint32_t id = nextId_++;
+  blocks_[id] = block;
+  return id;
+}
+
+void* HostedObjects::TakeBlock(std::uint32_t id) {
+  auto found = blocks_.find(id);
+  if (found == blocks_.end()) return nullptr;
+  void* block = found->second;
+  blocks_.erase(found);
+  return block;
+}
+
 }  // namespace os2host

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "npapi/npapi.h"
 
@@ -25,6 +26,15 @@ class HostedObjects {
   std::uint32_t StreamId(const NPStream* stream) const;
   void RemoveStream(std::uint32_t id);
 
+  // The browser's blocks of the module's NPN_MemAlloc, by the ids the host knows them by.
+  std::uint32_t AddBlock(void* block);
+  // The block, forgotten; null for an id that is none.
+  void* TakeBlock(std::uint32_t id);
+
+  // The pieces of an NPN_Write too large for one frame, received so far, and their stream.
+  std::vector<std::uint8_t> writePieces;
+  std::uint32_t writePiecesStream = 0;
+
  private:
   struct StreamEntry {
     NPStream* stream;
@@ -33,6 +43,7 @@ class HostedObjects {
 
   std::map<std::uint32_t, NPP> instances_;
   std::map<std::uint32_t, StreamEntry> streams_;
+  std::map<std::uint32_t, void*> blocks_;
   std::uint32_t nextId_ = 1;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/posix/pe_host_plugin_calls.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -230,9 +231,11 @@ Forwarded<int32_t> ForwardWrite(PeHost& host, NPP instance, NPStream* stream, in
   Writer call = Request(Call::kWrite);
   StreamCall(call, host, instance, stream);
   call.I32(offset);
-  call.Data(buffer != nullptr && length > 0
-                ? std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(buffer),
-                                                static_cast<size_t>(length))
+  // More than a frame carries is offered in part: NPP_Write takes what it takes, and the
+  // browser offers the rest again.
+  size_t offered = std::min<size_t>(length > 0 ? size_t(length) : 0, qvwire::kMaximumData);
+  call.Data(buffer != nullptr && offered > 0
+                ? std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(buffer), offered)
                 : std::span<const std::uint8_t>());
   Answer answer = Ask(host, call);
   if (!answer.body) return {-1, answer.fault};

@@ -73,6 +73,12 @@ Deadline PeHost::NextDeadline() const {
   return std::chrono::steady_clock::now() + HostedModuleTimeLimit();
 }
 
+bool PeHost::TimeLeft() {
+  if (std::chrono::steady_clock::now() < callDeadline_) return true;
+  FailOn(LinkStatus::kTimedOut);
+  return false;
+}
+
 void PeHost::Fail(ULONG exception, const std::string& reason) {
   if (!reason.empty())
     std::fprintf(stderr, "Win32 host of %s: %s\n", modulePath_.c_str(), reason.c_str());
@@ -84,8 +90,9 @@ void PeHost::Fail(ULONG exception, const std::string& reason) {
 void PeHost::FailOn(LinkStatus status) {
   switch (status) {
     case LinkStatus::kTimedOut:
-      return Fail(XCPT_PROCESS_TERMINATE,
-                  "no answer within " + std::to_string(HostedModuleTimeLimit().count()) + " ms");
+      return Fail(
+          XCPT_PROCESS_TERMINATE,
+          "the call did not end within " + std::to_string(HostedModuleTimeLimit().count()) + " ms");
     case LinkStatus::kBroken:
       return Fail(XCPT_PROCESS_TERMINATE, "the host sent a malformed frame");
     default:
@@ -118,6 +125,8 @@ bool PeHost::Start() {
     Fail(XCPT_PROCESS_TERMINATE, "cannot start " + wine.wine);
     return false;
   }
+  // Set before Wine has loaded anything of the module's: its allocations beyond it fail.
+  if (std::uint64_t limit = HostedModuleMemoryLimit(); limit != 0) process_.LimitDataMemory(limit);
   std::vector<std::uint8_t> body;
   if (LinkStatus status = link_->Receive(body, NextDeadline()); status != LinkStatus::kOk) {
     FailOn(status);
@@ -141,13 +150,22 @@ bool PeHost::Start() {
 std::optional<std::vector<std::uint8_t>> PeHost::Call(qvwire::Writer& call) {
   if (!enterable()) return std::nullopt;
   if (!link_ && !Start()) return std::nullopt;
-  if (LinkStatus status = link_->Send(call.Bytes(), NextDeadline()); status != LinkStatus::kOk) {
+  if (callDepth_ == 0) callDeadline_ = NextDeadline();
+  ++callDepth_;
+  std::optional<std::vector<std::uint8_t>> answer = Exchange(call);
+  --callDepth_;
+  return answer;
+}
+
+std::optional<std::vector<std::uint8_t>> PeHost::Exchange(qvwire::Writer& call) {
+  if (LinkStatus status = link_->Send(call.Bytes(), callDeadline_); status != LinkStatus::kOk) {
     FailOn(status);
     return std::nullopt;
   }
   for (;;) {
     std::vector<std::uint8_t> body;
-    if (LinkStatus status = link_->Receive(body, NextDeadline()); status != LinkStatus::kOk) {
+    if (!TimeLeft()) return std::nullopt;
+    if (LinkStatus status = link_->Receive(body, callDeadline_); status != LinkStatus::kOk) {
       FailOn(status);
       return std::nullopt;
     }
@@ -166,8 +184,8 @@ std::optional<std::vector<std::uint8_t>> PeHost::Call(qvwire::Writer& call) {
       case qvwire::Kind::kCall: {
         qvwire::Writer answer = ServeBrowserCall(objects_, frame);
         // The browser's call may have led to a call into the module that failed.
-        if (!enterable()) return std::nullopt;
-        if (LinkStatus status = link_->Send(answer.Bytes(), NextDeadline());
+        if (!enterable() || !TimeLeft()) return std::nullopt;
+        if (LinkStatus status = link_->Send(answer.Bytes(), callDeadline_);
             status != LinkStatus::kOk) {
           FailOn(status);
           return std::nullopt;

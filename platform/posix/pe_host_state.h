@@ -43,14 +43,23 @@ class PeHost {
 
  private:
   bool Start();
+  // Sends the call and serves the module's calls back until its answer comes.
+  std::optional<std::vector<std::uint8_t>> Exchange(qvwire::Writer& call);
   // Records the module's fault and ends its host at once.
   void Fail(ULONG exception, const std::string& reason);
   void FailOn(LinkStatus status);
   Deadline NextDeadline() const;
+  // Gives up on the call when its time is over: a host that keeps sending frames never lets a
+  // read wait, so the clock is looked at between frames.
+  bool TimeLeft();
 
   std::string modulePath_;
   ChildProcess process_;
   std::optional<HostLink> link_;
+  // The deadline of the outermost call in progress: calls nested in it (the module calling back,
+  // the browser calling in again) share it, so that the limit bounds the whole call.
+  Deadline callDeadline_{};
+  int callDepth_ = 0;
   ULONG fault_ = 0;
   bool ended_ = false;
   HostedObjects objects_;
@@ -58,5 +67,7 @@ class PeHost {
 
 // How long a host may take to answer a call, settable by the caller of the platform.
 std::chrono::milliseconds HostedModuleTimeLimit();
+// How many bytes of data memory a host may hold; 0 for no limit.
+std::uint64_t HostedModuleMemoryLimit();
 
 }  // namespace os2host

@@ -2,6 +2,8 @@
 // the loading process, the results copied back. Memory stays in the host.
 #include "platform/qvhost/browser_calls.h"
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <string>
@@ -18,25 +20,43 @@ using qvwire::Kind;
 using qvwire::Reader;
 using qvwire::Writer;
 
+// A call from a thread of the module's own is refused at once: it cannot cross while the serving
+// thread waits for another answer on the same link, and serving it later would serve it out of
+// order. The first refusal is told on standard error, once per host.
+bool Refused(const char* name) {
+  if (OnServingThread()) return false;
+  static std::atomic<bool> told{false};
+  if (!told.exchange(true))
+    std::fprintf(stderr,
+                 "Win32 host: %s from a thread of the plug-in's own refused (only calls on the "
+                 "thread the browser called in on can be served)\n",
+                 name);
+  return true;
+}
+
 Writer Request(Call call, NPP instance) {
   Writer request(Kind::kCall, call);
   request.U32(Objects().InstanceId(instance));
   return request;
 }
 
+// A call refused before it crossed has no answer: an error.
 NPError ErrorOf(Writer& request) {
   std::vector<std::uint8_t> body = CallBrowser(request);
   Reader answer(body);
-  return static_cast<NPError>(answer.U16());
+  NPError error = static_cast<NPError>(answer.U16());
+  return answer.intact() ? error : NPERR_GENERIC_ERROR;
 }
 
 NPError GetURL(NPP instance, const char* url, const char* window) {
+  if (Refused("NPN_GetURL")) return NPERR_GENERIC_ERROR;
   Writer request = Request(Call::kGetURL, instance);
   request.Text(url).Text(window);
   return ErrorOf(request);
 }
 
 NPError GetURLNotify(NPP instance, const char* url, const char* window, void* notifyData) {
+  if (Refused("NPN_GetURLNotify")) return NPERR_GENERIC_ERROR;
   std::uint32_t notifyId = Objects().NotifyId(notifyData);
   Writer request = Request(Call::kGetURLNotify, instance);
   request.Text(url).Text(window).U32(notifyId);
@@ -56,6 +76,7 @@ void PutPost(Writer& request, const char* url, const char* window, uint32_t leng
 
 NPError PostURL(NPP instance, const char* url, const char* window, uint32_t length,
                 const char* buffer, NPBool file) {
+  if (Refused("NPN_PostURL")) return NPERR_GENERIC_ERROR;
   Writer request = Request(Call::kPostURL, instance);
   PutPost(request, url, window, length, buffer, file);
   return ErrorOf(request);
@@ -63,6 +84,7 @@ NPError PostURL(NPP instance, const char* url, const char* window, uint32_t leng
 
 NPError PostURLNotify(NPP instance, const char* url, const char* window, uint32_t length,
                       const char* buffer, NPBool file, void* notifyData) {
+  if (Refused("NPN_PostURLNotify")) return NPERR_GENERIC_ERROR;
   std::uint32_t notifyId = Objects().NotifyId(notifyData);
   Writer request = Request(Call::kPostURLNotify, instance);
   PutPost(request, url, window, length, buffer, file);
@@ -73,6 +95,7 @@ NPError PostURLNotify(NPP instance, const char* url, const char* window, uint32_
 }
 
 NPError RequestRead(NPStream* stream, NPByteRange* ranges) {
+  if (Refused("NPN_RequestRead")) return NPERR_GENERIC_ERROR;
   Writer request(Kind::kCall, Call::kRequestRead);
   request.U32(Objects().StreamId(stream));
   std::uint32_t count = 0;
@@ -86,6 +109,7 @@ NPError RequestRead(NPStream* stream, NPByteRange* ranges) {
 }
 
 NPError NewStream(NPP instance, NPMIMEType type, const char* window, NPStream** stream) {
+  if (Refused("NPN_NewStream")) return NPERR_GENERIC_ERROR;
   Writer request = Request(Call::kNewStreamFromPlugin, instance);
   request.Text(type).Text(window);
   std::vector<std::uint8_t> body = CallBrowser(request);
@@ -106,19 +130,33 @@ NPError NewStream(NPP instance, NPMIMEType type, const char* window, NPStream** 
   return error;
 }
 
+// Data larger than a frame crosses in pieces ahead of the call, which carries the last one, so
+// that the browser still sees one write of all of it.
 int32_t Write(NPP instance, NPStream* stream, int32_t length, void* buffer) {
+  if (Refused("NPN_Write")) return -1;
+  std::span<const std::uint8_t> data =
+      buffer != nullptr && length > 0
+          ? std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(buffer),
+                                          static_cast<std::size_t>(length))
+          : std::span<const std::uint8_t>();
+  std::uint32_t streamId = Objects().StreamId(stream);
+  while (data.size() > qvwire::kMaximumData) {
+    Writer piece = Request(Call::kWritePiece, instance);
+    piece.U32(streamId).Data(data.first(qvwire::kMaximumData));
+    std::vector<std::uint8_t> body = CallBrowser(piece);
+    if (!Reader(body).intact()) return -1;
+    data = data.subspan(qvwire::kMaximumData);
+  }
   Writer request = Request(Call::kWriteFromPlugin, instance);
-  request.U32(Objects().StreamId(stream));
-  request.Data(buffer != nullptr && length > 0
-                   ? std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(buffer),
-                                                   static_cast<std::size_t>(length))
-                   : std::span<const std::uint8_t>());
+  request.U32(streamId).Data(data);
   std::vector<std::uint8_t> body = CallBrowser(request);
   Reader answer(body);
-  return answer.I32();
+  std::int32_t written = answer.I32();
+  return answer.intact() ? written : -1;
 }
 
 NPError DestroyStream(NPP instance, NPStream* stream, NPReason reason) {
+  if (Refused("NPN_DestroyStream")) return NPERR_GENERIC_ERROR;
   std::uint32_t streamId = Objects().StreamId(stream);
   Writer request = Request(Call::kDestroyStreamFromPlugin, instance);
   request.U32(streamId).U16(static_cast<std::uint16_t>(reason));
@@ -128,6 +166,7 @@ NPError DestroyStream(NPP instance, NPStream* stream, NPReason reason) {
 }
 
 void Status(NPP instance, const char* message) {
+  if (Refused("NPN_Status")) return;
   Writer request = Request(Call::kStatus, instance);
   request.Text(message);
   CallBrowser(request);
@@ -135,6 +174,7 @@ void Status(NPP instance, const char* message) {
 
 // Every distinct agent text stays for the host's life: the module may keep the pointer.
 const char* UserAgent(NPP instance) {
+  if (Refused("NPN_UserAgent")) return nullptr;
   static std::deque<std::string> agents;
   Writer request = Request(Call::kUserAgent, instance);
   std::vector<std::uint8_t> body = CallBrowser(request);
@@ -147,11 +187,37 @@ const char* UserAgent(NPP instance) {
   return agents.emplace_back(std::move(*agent)).c_str();
 }
 
+// The memory is the host's; the browser is asked first, so that its allocator and the trace see
+// the call, and gives the block its id.
 void* MemAlloc(uint32_t size) {
-  return std::malloc(size);
+  if (Refused("NPN_MemAlloc")) return nullptr;
+  Writer request(Kind::kCall, Call::kMemAlloc);
+  request.U32(size);
+  std::vector<std::uint8_t> body = CallBrowser(request);
+  Reader answer(body);
+  std::uint32_t id = answer.U32();
+  if (!answer.intact() || id == 0) return nullptr;
+  void* block = std::malloc(size != 0 ? size : 1);
+  if (block == nullptr) {
+    Writer release(Kind::kCall, Call::kMemFree);
+    release.U32(id);
+    CallBrowser(release);
+    return nullptr;
+  }
+  Objects().AddBlock(block, id);
+  return block;
 }
 
+// A block of NPN_MemAlloc is freed on both sides; other memory of the host's allocator (saved
+// data the host handed in) is freed here alone.
 void MemFree(void* memory) {
+  if (Refused("NPN_MemFree")) return;
+  std::uint32_t id = Objects().TakeBlock(memory);
+  if (id != 0 || memory == nullptr) {
+    Writer release(Kind::kCall, Call::kMemFree);
+    release.U32(id);
+    CallBrowser(release);
+  }
   std::free(memory);
 }
 
@@ -160,6 +226,7 @@ uint32_t MemFlush(uint32_t) {
 }
 
 void ReloadPlugins(NPBool reloadPages) {
+  if (Refused("NPN_ReloadPlugins")) return;
   Writer request(Kind::kCall, Call::kReloadPlugins);
   request.U8(reloadPages);
   CallBrowser(request);
@@ -175,6 +242,10 @@ void* GetJavaPeer(NPP) {
 }
 
 }  // namespace
+
+void FreeModuleMemory(void* memory) {
+  MemFree(memory);
+}
 
 NPNetscapeFuncs* BrowserFunctions(std::uint16_t version) {
   // A plug-in built for a later NPAPI may read fields past the table's end: they read as null.
@@ -205,6 +276,8 @@ NPNetscapeFuncs* BrowserFunctions(std::uint16_t version) {
 }
 
 std::vector<std::uint8_t> CallBrowser(Writer& call) {
+  // A frame the loading process would take for a broken one is refused here.
+  if (call.Bytes().size() - qvwire::kLengthSize > qvwire::kMaximumBody) return {};
   SendFrame(call);
   for (;;) {
     std::vector<std::uint8_t> body = ReceiveFrame();

@@ -17,4 +17,7 @@ NPNetscapeFuncs* BrowserFunctions(std::uint16_t version);
 // its answer; the answer's body.
 std::vector<std::uint8_t> CallBrowser(qvwire::Writer& call);
 
+// Frees memory the module hands over (its saved data) as its NPN_MemFree would.
+void FreeModuleMemory(void* memory);
+
 }  // namespace qvhost

@@ -3,11 +3,19 @@
 
 #include <windows.h>
 
+#include <deque>
+
 namespace qvhost {
 namespace {
 
 HANDLE g_input = INVALID_HANDLE_VALUE;
 HANDLE g_output = INVALID_HANDLE_VALUE;
+DWORD g_servingThread = 0;
+
+// Frames read by the link's own thread, taken in order by the serving thread.
+SRWLOCK g_framesLock = SRWLOCK_INIT;
+CONDITION_VARIABLE g_framesArrived = CONDITION_VARIABLE_INIT;
+std::deque<std::vector<std::uint8_t>> g_frames;
 
 void ReadExactly(std::uint8_t* bytes, std::size_t count) {
   while (count > 0) {
@@ -19,13 +27,39 @@ void ReadExactly(std::uint8_t* bytes, std::size_t count) {
   }
 }
 
+// Reads every frame as it comes, so that the end of the link is seen even while the module
+// keeps the serving thread busy: the loading process has gone, however it ended, and so does
+// the host.
+DWORD WINAPI ReadFrames(void*) {
+  for (;;) {
+    std::uint8_t header[qvwire::kLengthSize];
+    ReadExactly(header, sizeof header);
+    std::optional<std::uint32_t> length = qvwire::BodyLength(header);
+    if (!length) EndHost(0);
+    std::vector<std::uint8_t> body(*length);
+    ReadExactly(body.data(), body.size());
+    AcquireSRWLockExclusive(&g_framesLock);
+    g_frames.push_back(std::move(body));
+    ReleaseSRWLockExclusive(&g_framesLock);
+    WakeConditionVariable(&g_framesArrived);
+  }
+}
+
 }  // namespace
 
 void OpenChannel() {
   g_input = GetStdHandle(STD_INPUT_HANDLE);
   g_output = GetStdHandle(STD_OUTPUT_HANDLE);
+  g_servingThread = GetCurrentThreadId();
   SetStdHandle(STD_INPUT_HANDLE, nullptr);
   SetStdHandle(STD_OUTPUT_HANDLE, GetStdHandle(STD_ERROR_HANDLE));
+  HANDLE reader = CreateThread(nullptr, 0, ReadFrames, nullptr, 0, nullptr);
+  if (reader == nullptr) EndHost(ERROR_NOT_ENOUGH_MEMORY);
+  CloseHandle(reader);
+}
+
+bool OnServingThread() {
+  return GetCurrentThreadId() == g_servingThread;
 }
 
 void SendFrame(qvwire::Writer& frame) {
@@ -42,12 +76,11 @@ void SendFrame(qvwire::Writer& frame) {
 }
 
 std::vector<std::uint8_t> ReceiveFrame() {
-  std::uint8_t header[qvwire::kLengthSize];
-  ReadExactly(header, sizeof header);
-  std::optional<std::uint32_t> length = qvwire::BodyLength(header);
-  if (!length) EndHost(0);
-  std::vector<std::uint8_t> body(*length);
-  ReadExactly(body.data(), body.size());
+  AcquireSRWLockExclusive(&g_framesLock);
+  while (g_frames.empty()) SleepConditionVariableSRW(&g_framesArrived, &g_framesLock, INFINITE, 0);
+  std::vector<std::uint8_t> body = std::move(g_frames.front());
+  g_frames.pop_front();
+  ReleaseSRWLockExclusive(&g_framesLock);
   return body;
 }
 

@@ -10,8 +10,13 @@
 namespace qvhost {
 
 // Takes standard input and output for the link, and points the standard output that the module
-// will see at standard error, so that nothing the module prints can break a frame.
+// will see at standard error, so that nothing the module prints can break a frame. A thread of
+// the link's own reads the frames and ends the host when the link closes. The calling thread is
+// the one that serves the calls.
 void OpenChannel();
+
+// Whether this is the thread that serves the calls, the only one whose calls may cross.
+bool OnServingThread();
 
 void SendFrame(qvwire::Writer& frame);
 

@@ -12,6 +12,7 @@ int wmain(int argc, wchar_t** argv) {
   using namespace qvhost;
   OpenChannel();
   ReportUnhandledExceptions();
+  EndStartedProcessesWithHost();
   std::uint32_t loadError = argc == 2 ? LoadHostedModule(argv[1]) : ERROR_INVALID_PARAMETER;
   if (loadError == 0 && !FindPluginExports()) loadError = ERROR_PROC_NOT_FOUND;
   qvwire::Writer ready(qvwire::Kind::kReturn, qvwire::Call::kReady);

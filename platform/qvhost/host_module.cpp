@@ -32,6 +32,17 @@ void* HostedModuleExport(const char* name) {
   return reinterpret_cast<void*>(GetProcAddress(g_module, name));
 }
 
+void EndStartedProcessesWithHost() {
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job == nullptr) return;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  // The handle stays open for the host's life: its close, as the host ends, ends the job.
+  if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits) ||
+      !AssignProcessToJobObject(job, GetCurrentProcess()))
+    CloseHandle(job);
+}
+
 void ReportUnhandledExceptions() {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   SetUnhandledExceptionFilter(ReportFault);

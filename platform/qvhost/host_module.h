@@ -15,4 +15,8 @@ void* HostedModuleExport(const char* name);
 // fault, and the host ends; no debugger is started.
 void ReportUnhandledExceptions();
 
+// Puts the host into a job that ends every process started from it when the host ends, however
+// it ends.
+void EndStartedProcessesWithHost();
+
 }  // namespace qvhost

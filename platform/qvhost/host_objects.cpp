@@ -76,6 +76,18 @@ void HostObjects::ForgetNotify(std::uint32_t id) {
   notifyData_.erase(id);
 }
 
+void HostObjects::AddBlock(void* block, std::uint32_t id) {
+  blocks_[block] = id;
+}
+
+std::uint32_t HostObjects::TakeBlock(void* block) {
+  auto found = blocks_.find(block);
+  if (found == blocks_.end()) return 0;
+  std::uint32_t id = found->second;
+  blocks_.erase(found);
+  return id;
+}
+
 HostObjects& Objects() {
   static HostObjects objects;
   return objects;

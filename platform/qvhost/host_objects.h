@@ -42,11 +42,17 @@ class HostObjects {
   void* NotifyData(std::uint32_t id) const;
   void ForgetNotify(std::uint32_t id);
 
+  // A block of the module's NPN_MemAlloc and the id the loading process gave it.
+  void AddBlock(void* block, std::uint32_t id);
+  // The id of the block, forgotten; 0 for memory that is no such block.
+  std::uint32_t TakeBlock(void* block);
+
  private:
   std::map<std::uint32_t, std::unique_ptr<HostInstance>> instances_;
   std::map<std::uint32_t, std::unique_ptr<HostStream>> streams_;
   std::map<std::uint32_t, void*> notifyData_;
   std::uint32_t nextNotifyId_ = 1;
+  std::map<void*, std::uint32_t> blocks_;
 };
 
 // The objects of the one module this host serves.

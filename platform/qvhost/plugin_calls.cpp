@@ -141,8 +141,8 @@ void Destroy(Reader& call) {
                                                        static_cast<std::size_t>(saved->len))
                        : std::span<const std::uint8_t>());
   if (saved != nullptr) {
-    std::free(saved->buf);
-    std::free(saved);
+    FreeModuleMemory(saved->buf);
+    FreeModuleMemory(saved);
   }
   SendFrame(answer);
 }

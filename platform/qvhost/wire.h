@@ -55,7 +55,17 @@ enum class Call : std::uint32_t {
   kReloadPlugins,
   kGetURLNotify,
   kPostURLNotify,
+  // A piece of the data of an NPN_Write too large for one frame; the pieces are kept, in order,
+  // until the kWriteFromPlugin that carries the last one.
+  kWritePiece = 130,
+  // NPN_MemAlloc and NPN_MemFree: the memory is the host's, the browser is told so that its
+  // allocator and the trace see the call; blocks cross as ids.
+  kMemAlloc,
+  kMemFree,
 };
+
+// The most data one frame carries of an NPN_Write or an NPP_Write; larger data crosses in pieces.
+constexpr std::uint32_t kMaximumData = kMaximumBody - (1u << 20);
 
 // Which plug-in functions the module's NP_GetEntryPoints filled in, one bit each.
 enum PluginFunction : std::uint32_t {

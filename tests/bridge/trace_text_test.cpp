@@ -48,5 +48,39 @@ TEST(TraceTextTest, PasswordsAreMaskedAndControlBytesEscaped) {
   EXPECT_EQ("Target=" + Traced{"_blank"} + " Len=" + Traced{"a\rb"}, "Target=_blank Len=a\\rb");
 }
 
+// A text longer than the limit keeps its first kTracedTextLimit bytes and says how long it was;
+// the cut never shows a password whose end lies beyond it.
+TEST(TraceTextTest, ALongTextIsCutAndTheCutMarked) {
+  const std::string limit(kTracedTextLimit, 'a');
+  const std::string password = "http://u:" + std::string(kTracedTextLimit, 'p') + "@h/";
+  struct Case {
+    std::string text;
+    std::string traced;
+  } cases[] = {
+      {limit, limit},
+      {limit + "b", limit + "[... cut, 4097 bytes in all]"},
+      {std::string(10 << 20, 'c'),
+       std::string(kTracedTextLimit, 'c') + "[... cut, 10485760 bytes in all]"},
+      {std::string(kTracedTextLimit, '\n') + "x",
+       [] {
+         std::string escaped;
+         for (size_t i = 0; i < kTracedTextLimit; ++i) escaped += "\\n";
+         return escaped + "[... cut, 4097 bytes in all]";
+       }()},
+      {password, "http://u:***@h/[... cut, " + std::to_string(password.size()) + " bytes in all]"},
+      {std::string(kTracedTextLimit - 3, 'x') + password,
+       std::string(kTracedTextLimit - 3, 'x') + "htt[... cut, " +
+           std::to_string(kTracedTextLimit - 3 + password.size()) + " bytes in all]"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE("case " + std::to_string(i));
+    std::string line;
+    AppendTracedText(line, cases[i].text.c_str());
+    EXPECT_EQ(line.size(), cases[i].traced.size());
+    EXPECT_TRUE(line == cases[i].traced)
+        << line.substr(0, 80) << " ... " << line.substr(line.size() - 80);
+  }
+}
+
 }  // namespace
 }  // namespace quorvex

@@ -138,6 +138,17 @@ TEST(Configuration, ProbeTimeoutIsAPositiveNumberOfSeconds) {
   }
 }
 
+TEST(Configuration, HostMemoryIsMegabytesOfAtLeast64OrNoLimit) {
+  struct Case {
+    const char* value;
+    uint32_t megabytes;  // starting from the default, 1024
+  } cases[] = {{"512", 512}, {"0", 0}, {"10", 64}, {"$100", 256}, {"-1", 1024}, {"lots", 1024}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("HOSTMEMORY=") + c.value);
+    EXPECT_EQ(ReadText(std::string("hostmemory=") + c.value).HostMemory, c.megabytes);
+  }
+}
+
 TEST(Configuration, PathsResolvedAgainstTheBaseDirectory) {
   struct Case {
     const char* line;
