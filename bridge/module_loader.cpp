@@ -172,8 +172,9 @@ void ReleaseModule(Library& library, LoadedModule& module, bool forced) {
     module.DeferredRelease = forced || module.DeferredRelease.value_or(false);
     return;
   }
-  if (module.Faulted) {
-    // Never entered again, not even for its NP_Shutdown.
+  if (module.Faulted || !module.Initialised) {
+    // Never entered again, not even for its NP_Shutdown; one that never started has nothing to
+    // shut down, and many plug-ins fault when asked to.
   } else if (auto shutdown = LookUp<NP_ShutdownProc>(module.Handle, "NP_Shutdown")) {
     CallIntoModule(library, module, {"NP_Shutdown"}, [&] { shutdown(); });
   } else {
