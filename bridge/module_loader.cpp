@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "bridge/browser_calls_later.h"
 #include "bridge/library.h"
 #include "bridge/module_call.h"
 #include "bridge/trace.h"
@@ -127,9 +128,10 @@ bool InitialiseModule(Library& library, LoadedModule& module) {
     ReportMissingEntry(library, module, "NP_GetEntryPoints");
     return false;
   }
-  // The 32-bit table's size; the native table has the same fields in the same order.
-  NPPluginFuncs table{};
-  table.size = sizeof table;
+  // Today's table: plug-ins written after the 4.x era refuse a smaller one.
+  NPPluginFuncsFull full{};
+  NPPluginFuncs& table = full.head;
+  table.size = sizeof full;
   table.version = NP_VERSION_MINOR;
   NPError error = NPERR_NO_ERROR;
   if (!CallIntoModule(library, module, {"NP_GetEntryPoints"},
@@ -142,12 +144,13 @@ bool InitialiseModule(Library& library, LoadedModule& module) {
   }
   module.Entries = table;
   module.Entries.javaClass = nullptr;
+  module.LaterEntries = LaterEntriesClaimed(full);
   auto initialize = LookUp<NP_InitializeProc>(module.Handle, "NP_Initialize");
   if (initialize == nullptr) {
     ReportMissingEntry(library, module, "NP_Initialize");
     return false;
   }
-  NPNetscapeFuncs* forwardingTable = &library.forwardingTable;
+  NPNetscapeFuncs* forwardingTable = &library.forwardingTable.head;
   if (!CallIntoModule(library, module, {"NP_Initialize"},
                       [&] { error = initialize(forwardingTable); }))
     return false;
