@@ -2,7 +2,9 @@
 
 #include "platform/os2/os2ext.h"
 
+#include "bridge/browser_calls_later.h"
 #include "bridge/forwarding.h"
+#include "bridge/forwarding_later.h"
 #include "bridge/library.h"
 #include "bridge/module_loader.h"
 #include "bridge/runtime_error.h"
@@ -19,10 +21,8 @@ NPError NP_GetEntryPoints(Library& library, NPPluginFuncs* pluginFuncs) noexcept
     if (library.configuration.UseLogFile) library.log.WriteLine("NP_GetEntryPoints");
     // A browser that passes no table gets an error instead of a crash.
     if (pluginFuncs == nullptr) return NPError(NPERR_INVALID_FUNCTABLE_ERROR);
-    // The browser's size stays; every other field is the library's.
-    uint16_t size = pluginFuncs->size;
-    *pluginFuncs = library.entries.plugin;
-    pluginFuncs->size = size;
+    // The browser's size stays; every other field it reaches is the library's.
+    FillBrowserPluginTable(*pluginFuncs, library.entries.plugin);
     return NPError(NPERR_NO_ERROR);
   });
 }
@@ -46,7 +46,9 @@ NPError NP_Initialize(Library& library, NPNetscapeFuncs* browserFuncs) noexcept 
     entries.reloadplugins = browserFuncs->reloadplugins;
     entries.geturlnotify = browserFuncs->geturlnotify;
     entries.posturlnotify = browserFuncs->posturlnotify;
-    library.forwardingTable = library.entries.forwarding;
+    entries.later = LaterEntriesOf(*browserFuncs);
+    OfferBrowserTable(library.forwardingTable, library.entries.forwarding, entries.later,
+                      *browserFuncs);
     return NPError(NPERR_NO_ERROR);
   });
 }

@@ -2,7 +2,6 @@
 // functions; where the browser offers none, the call answers by itself.
 #include "bridge/forwarding.h"
 
-#include <cstring>
 #include <string>
 
 #include "bridge/library.h"
@@ -209,12 +208,12 @@ NPError NPN_PostURLNotify(Library& library, NPP instance, const char* url, const
   });
 }
 
-void ClearForwardingTable(NPNetscapeFuncs& table) {
-  uint16_t size = table.size;
-  uint16_t version = table.version;
-  memset(&table, 0, sizeof table);
-  table.size = size;
-  table.version = version;
+void ClearForwardingTable(NPNetscapeFuncsFull& table) {
+  uint16_t size = table.head.size;
+  uint16_t version = table.head.version;
+  table = NPNetscapeFuncsFull{};
+  table.head.size = size;
+  table.head.version = version;
 }
 
 }  // namespace quorvex

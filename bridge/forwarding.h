@@ -62,6 +62,6 @@ NPNetscapeFuncs ForwardingFunctions() {
 }
 
 // NP_Shutdown: every entry goes, the size and version stay.
-void ClearForwardingTable(NPNetscapeFuncs& table);
+void ClearForwardingTable(NPNetscapeFuncsFull& table);
 
 }  // namespace quorvex

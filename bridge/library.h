@@ -31,6 +31,7 @@ struct BrowserEntries {
   NPN_ReloadPluginsProc reloadplugins = nullptr;
   NPN_GetURLNotifyProc geturlnotify = nullptr;
   NPN_PostURLNotifyProc posturlnotify = nullptr;
+  NPNetscapeFuncsLater later{};  // as far as the browser's table reaches
 };
 
 // The answer to the browser's last request for plug-in data; valid until the next one.
@@ -43,8 +44,8 @@ struct PluginDataStrings {
 // The C tables the library hands out: its NPP_* functions to the browser, and the NPN_*
 // functions every hosted plug-in receives.
 struct EntryTables {
-  NPPluginFuncs plugin{};
-  NPNetscapeFuncs forwarding{};
+  NPPluginFuncsFull plugin{};
+  NPNetscapeFuncsFull forwarding{};
 };
 
 struct Library {
@@ -69,7 +70,7 @@ struct Library {
   ModuleList modules;
   Trace trace;
   BrowserEntries browser;
-  NPNetscapeFuncs forwardingTable{};
+  NPNetscapeFuncsFull forwardingTable{};
   PluginDataStrings pluginData;
   SettingsFactory* const settingsFactory;
   const EntryTables entries;

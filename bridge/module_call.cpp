@@ -32,6 +32,7 @@ void NoteModuleFault(LoadedModule& module, const CallSite& site) noexcept {
 void ReportModuleFault(Library& library, LoadedModule& module, const CallSite& site) noexcept {
   module.Faulted = true;
   module.Entries = NPPluginFuncs{};
+  module.LaterEntries = NPPluginFuncsLater{};
   GuardedExport(library, [&] {
     std::string text =
         std::string("Exception in ") + site.name + " of " + module.Name.value_or(std::string());

@@ -35,8 +35,9 @@ struct LoadedModule {
   HMODULE Handle = NULLHANDLE;
   std::unique_ptr<SettingsObject> Settings;
   std::vector<InstanceRecord> Instances;
-  NPPluginFuncs Entries{};   // as the module's NP_GetEntryPoints filled them
-  bool Initialised = false;  // NP_Initialize succeeded: only then may DLLCACHE keep it
+  NPPluginFuncs Entries{};            // as the module's NP_GetEntryPoints filled them
+  NPPluginFuncsLater LaterEntries{};  // null beyond the size the module claimed
+  bool Initialised = false;           // NP_Initialize succeeded: only then may DLLCACHE keep it
   // A call into it faulted: never entered again, freed without NP_Shutdown, never cached.
   bool Faulted = false;
   int Pins = 0;       // calls into it on the stack (ModulePin)

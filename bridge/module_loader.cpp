@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "bridge/browser_calls_later.h"
 #include "bridge/library.h"
 #include "bridge/module_call.h"
 #include "bridge/trace.h"
@@ -144,9 +145,10 @@ bool InitialiseModule(Library& library, LoadedModule& module) {
     ReportMissingEntry(library, module, "NP_GetEntryPoints");
     return false;
   }
-  // The 32-bit table's size; the native table has the same fields in the same order.
-  NPPluginFuncs table{};
-  table.size = sizeof table;
+  // Today's table: plug-ins written after the 4.x era refuse a smaller one.
+  NPPluginFuncsFull full{};
+  NPPluginFuncs& table = full.head;
+  table.size = sizeof full;
   table.version = NP_VERSION_MINOR;
   NPError error = NPERR_NO_ERROR;
   if (!CallIntoModule(library, module, {"NP_GetEntryPoints"},
@@ -159,12 +161,13 @@ bool InitialiseModule(Library& library, LoadedModule& module) {
   }
   module.Entries = table;
   module.Entries.javaClass = nullptr;
+  module.LaterEntries = LaterEntriesClaimed(full);
   auto initialize = LookUp<NP_InitializeProc>(module.Handle, "NP_Initialize");
   if (initialize == nullptr) {
     ReportMissingEntry(library, module, "NP_Initialize");
     return false;
   }
-  NPNetscapeFuncs* forwardingTable = &library.forwardingTable;
+  NPNetscapeFuncs* forwardingTable = &library.forwardingTable.head;
   if (!CallIntoModule(library, module, {"NP_Initialize"},
                       [&] { error = initialize(forwardingTable); }))
     return false;
@@ -189,8 +192,9 @@ void ReleaseModule(Library& library, LoadedModule& module, bool forced) {
     module.DeferredRelease = forced || module.DeferredRelease.value_or(false);
     return;
   }
-  if (module.Faulted) {
-    // Never entered again, not even for its NP_Shutdown.
+  if (module.Faulted || !module.Initialised) {
+    // Never entered again, not even for its NP_Shutdown; one that never started has nothing to
+    // shut down, and many plug-ins fault when asked to.
   } else if (auto shutdown = LookUp<NP_ShutdownProc>(module.Handle, "NP_Shutdown")) {
     CallIntoModule(library, module, {"NP_Shutdown"}, [&] { shutdown(); });
   } else {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "browser/browser_instance.h"
+#include "browser/script_runtime.h"
 #include "browser/stream_delivery.h"
 
 namespace minibrowser {
@@ -43,6 +44,14 @@ NPError Fetch(NPP instance, const char* url, const char* target, bool notify, vo
     std::printf("[%d] GetURL %s into window %s\n", browserInstance->number, url, target);
     if (notify && browserInstance->Functions().urlnotify != nullptr)
       browserInstance->Functions().urlnotify(instance, url, NPRES_DONE, notifyData);
+    return NPERR_NO_ERROR;
+  }
+  // A real browser answers a request made inside NPP_New once the instance stands.
+  if (!browserInstance->created) {
+    QueueForBrowserThread(*browserInstance,
+                          [instance, address = std::string(url), notify, notifyData] {
+                            Fetch(instance, address.c_str(), nullptr, notify, notifyData);
+                          });
     return NPERR_NO_ERROR;
   }
   std::printf("[%d] GetURL %s\n", browserInstance->number, url);
@@ -157,9 +166,11 @@ void* GetJavaPeer(NPP) {
 
 }  // namespace
 
-NPNetscapeFuncs BrowserFunctionTable() {
-  NPNetscapeFuncs table{};
-  table.size = sizeof table;
+NPNetscapeFuncsFull BrowserFunctionTable() {
+  NPNetscapeFuncsFull full{};
+  full.later = LaterBrowserFunctions();
+  NPNetscapeFuncs& table = full.head;
+  table.size = sizeof full;
   table.version = NP_VERSION_MINOR;
   table.geturl = GetURL;
   table.posturl = PostURL;
@@ -177,7 +188,7 @@ NPNetscapeFuncs BrowserFunctionTable() {
   table.getJavaPeer = GetJavaPeer;
   table.geturlnotify = GetURLNotify;
   table.posturlnotify = PostURLNotify;
-  return table;
+  return full;
 }
 
 }  // namespace minibrowser

@@ -8,6 +8,7 @@ namespace minibrowser {
 // The user agent text the browser reports.
 inline constexpr const char* kUserAgent = "Mozilla/4.61 [en] (OS/2; U) Minibrowser/1.0";
 
-NPNetscapeFuncs BrowserFunctionTable();
+// The 4.x entries, then those of today (script_runtime.h), at the full size.
+NPNetscapeFuncsFull BrowserFunctionTable();
 
 }  // namespace minibrowser

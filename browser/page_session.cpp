@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "browser/script_runtime.h"
 #include "browser/stream_delivery.h"
 #include "platform/os2/pmwin.h"
 
@@ -83,6 +84,7 @@ void PageSession::Embed(PluginHost& host, const minibrowser::Embed& embed, LONG 
   std::printf("[%d] NPP_New %s in %s: %d\n", number, instance->type.c_str(),
               instance->library->library->Path().c_str(), created);
   if (created != NPERR_NO_ERROR) {
+    ForgetScriptingOf(*instance);
     WinDestroyWindow(instance->window);
     return;
   }
@@ -97,15 +99,18 @@ void PageSession::Embed(PluginHost& host, const minibrowser::Embed& embed, LONG 
   std::printf("[%d] NPP_SetWindow x=%d y=%d %ux%u: %d\n", number, int(kMargin), int(y),
               unsigned(width), unsigned(height), placed);
   if (!src.empty()) DeliverUrl(kept, src, kept.type, false, nullptr);
+  RunPendingCalls();
 }
 
 PageSession::~PageSession() {
+  RunPendingCalls();
   for (auto& instance : instances_) {
     const NPPluginFuncs& functions = instance->Functions();
     NPSavedData* saved = nullptr;
     NPError destroyed =
         functions.destroy != nullptr ? functions.destroy(&instance->npp, &saved) : 0;
     std::printf("[%d] NPP_Destroy: %d\n", instance->number, destroyed);
+    ForgetScriptingOf(*instance);
     if (saved != nullptr) {  // saved data a plug-in hands back is the browser's to free
       std::free(saved->buf);
       std::free(saved);

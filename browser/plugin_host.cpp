@@ -48,9 +48,12 @@ PluginHost::PluginHost(const std::string& directory) : browserFunctions_(Browser
     }
     LoadedLibrary loaded;
     loaded.types = library->MimeTypes();
-    loaded.functions.size = sizeof loaded.functions;
-    std::printf("NP_GetEntryPoints: %d\n", library->GetEntryPoints(loaded.functions));
-    std::printf("NP_Initialize: %d\n", library->Initialize(browserFunctions_));
+    NPPluginFuncsFull table{};
+    table.head.size = sizeof table;
+    std::printf("NP_GetEntryPoints: %d\n", library->GetEntryPoints(table.head));
+    loaded.functions = table.head;
+    if (table.head.size >= sizeof table) loaded.later = table.later;
+    std::printf("NP_Initialize: %d\n", library->Initialize(browserFunctions_.head));
     loaded.library = std::move(library);
     libraries_.push_back(std::move(loaded));
   }

@@ -14,6 +14,7 @@ namespace minibrowser {
 struct LoadedLibrary {
   std::unique_ptr<PluginLibrary> library;
   NPPluginFuncs functions{};
+  NPPluginFuncsLater later{};  // the entries of today, null beyond the size the library answered
   std::vector<MimeTypeEntry> types;
 };
 
@@ -32,7 +33,7 @@ class PluginHost {
 
  private:
   std::vector<LoadedLibrary> libraries_;
-  NPNetscapeFuncs browserFunctions_;
+  NPNetscapeFuncsFull browserFunctions_;
 };
 
 }  // namespace minibrowser

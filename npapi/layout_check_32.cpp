@@ -44,3 +44,16 @@ static_assert(offsetof(NPNetscapeFuncs, posturlnotify) == 64);
 static_assert(sizeof(NPPluginData) == 20);
 static_assert(sizeof(NPWindow) == 28);
 static_assert(offsetof(NPWindow, y) == 8);
+
+// Today's tables: the 4.x table, then the later entries without a gap.
+static_assert(offsetof(NPPluginFuncsFull, later) == 52);
+static_assert(offsetof(NPPluginFuncsFull, later) + offsetof(NPPluginFuncsLater, didComposite) ==
+              80);
+static_assert(sizeof(NPPluginFuncsFull) == 84);
+static_assert(offsetof(NPNetscapeFuncsFull, later) == 68);
+static_assert(offsetof(NPNetscapeFuncsFull, later) +
+                  offsetof(NPNetscapeFuncsLater, pluginthreadasynccall) ==
+              176);
+static_assert(sizeof(NPNetscapeFuncsFull) == 236);
+static_assert(sizeof(NPVariant) == 12);
+static_assert(sizeof(NPClass) == 52);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "npapi/npruntime.h"
 #include "platform/os2/os2def.h"
 
 typedef int16_t NPError;
@@ -209,6 +210,173 @@ struct NPNetscapeFuncs {
   NPN_GetJavaPeerProc getJavaPeer;
   NPN_GetURLNotifyProc geturlnotify;
   NPN_PostURLNotifyProc posturlnotify;
+};
+
+// The calls added after the 4.x era. Each table of today is the 4.x table followed by its later
+// entries; a table's size tells how far the entries reach.
+
+enum NPPVariable : int32_t {
+  NPPVpluginNameString = 1,
+  NPPVpluginDescriptionString = 2,
+  NPPVpluginWindowBool = 3,
+  NPPVpluginTransparentBool = 4,
+  NPPVpluginScriptableNPObject = 15,
+};
+enum NPNVariable : int32_t {
+  NPNVjavascriptEnabledBool = 4,
+  NPNVToolkit = 13,
+  NPNVWindowNPObject = 15,
+  NPNVPluginElementNPObject = 16,
+  NPNVSupportsWindowless = 17,
+};
+typedef int32_t NPFocusDirection;
+typedef int32_t NPNURLVariable;
+typedef int32_t NPCoordinateSpace;
+typedef int32_t NPImageFormat;
+typedef void* NPRegion;
+struct NPMenu;
+struct NPSize {
+  int32_t width;
+  int32_t height;
+};
+struct NPAsyncSurface;
+
+typedef NPError (*NPP_GetValueProc)(NPP instance, NPPVariable variable, void* value);
+typedef NPError (*NPP_SetValueProc)(NPP instance, NPNVariable variable, void* value);
+typedef NPBool (*NPP_GotFocusProc)(NPP instance, NPFocusDirection direction);
+typedef void (*NPP_LostFocusProc)(NPP instance);
+typedef void (*NPP_URLRedirectNotifyProc)(NPP instance, const char* url, int32_t status,
+                                          void* notifyData);
+typedef NPError (*NPP_ClearSiteDataProc)(const char* site, uint64_t flags, uint64_t maxAge);
+typedef char** (*NPP_GetSitesWithDataProc)();
+typedef void (*NPP_DidCompositeProc)(NPP instance);
+
+struct NPPluginFuncsLater {
+  NPP_GetValueProc getvalue;
+  NPP_SetValueProc setvalue;
+  NPP_GotFocusProc gotfocus;
+  NPP_LostFocusProc lostfocus;
+  NPP_URLRedirectNotifyProc urlredirectnotify;
+  NPP_ClearSiteDataProc clearsitedata;
+  NPP_GetSitesWithDataProc getsiteswithdata;
+  NPP_DidCompositeProc didComposite;
+};
+// The 4.x table ends with a pointer, so the later entries follow it without a gap.
+struct NPPluginFuncsFull {
+  NPPluginFuncs head;
+  NPPluginFuncsLater later;
+};
+
+typedef NPError (*NPN_GetValueProc)(NPP instance, NPNVariable variable, void* value);
+typedef NPError (*NPN_SetValueProc)(NPP instance, NPPVariable variable, void* value);
+typedef void (*NPN_InvalidateRectProc)(NPP instance, NPRect* rect);
+typedef void (*NPN_InvalidateRegionProc)(NPP instance, NPRegion region);
+typedef void (*NPN_ForceRedrawProc)(NPP instance);
+typedef NPIdentifier (*NPN_GetStringIdentifierProc)(const NPUTF8* name);
+typedef void (*NPN_GetStringIdentifiersProc)(const NPUTF8** names, int32_t count,
+                                             NPIdentifier* identifiers);
+typedef NPIdentifier (*NPN_GetIntIdentifierProc)(int32_t value);
+typedef bool (*NPN_IdentifierIsStringProc)(NPIdentifier identifier);
+typedef NPUTF8* (*NPN_UTF8FromIdentifierProc)(NPIdentifier identifier);
+typedef int32_t (*NPN_IntFromIdentifierProc)(NPIdentifier identifier);
+typedef NPObject* (*NPN_CreateObjectProc)(NPP instance, NPClass* objectClass);
+typedef NPObject* (*NPN_RetainObjectProc)(NPObject* object);
+typedef void (*NPN_ReleaseObjectProc)(NPObject* object);
+typedef bool (*NPN_InvokeProc)(NPP instance, NPObject* object, NPIdentifier method,
+                               const NPVariant* args, uint32_t count, NPVariant* result);
+typedef bool (*NPN_InvokeDefaultProc)(NPP instance, NPObject* object, const NPVariant* args,
+                                      uint32_t count, NPVariant* result);
+typedef bool (*NPN_EvaluateProc)(NPP instance, NPObject* object, NPString* script,
+                                 NPVariant* result);
+typedef bool (*NPN_GetPropertyProc)(NPP instance, NPObject* object, NPIdentifier name,
+                                    NPVariant* result);
+typedef bool (*NPN_SetPropertyProc)(NPP instance, NPObject* object, NPIdentifier name,
+                                    const NPVariant* value);
+typedef bool (*NPN_RemovePropertyProc)(NPP instance, NPObject* object, NPIdentifier name);
+typedef bool (*NPN_HasPropertyProc)(NPP instance, NPObject* object, NPIdentifier name);
+typedef bool (*NPN_HasMethodProc)(NPP instance, NPObject* object, NPIdentifier name);
+typedef void (*NPN_ReleaseVariantValueProc)(NPVariant* variant);
+typedef void (*NPN_SetExceptionProc)(NPObject* object, const NPUTF8* message);
+typedef void (*NPN_PushPopupsEnabledStateProc)(NPP instance, NPBool enabled);
+typedef void (*NPN_PopPopupsEnabledStateProc)(NPP instance);
+typedef bool (*NPN_EnumerateProc)(NPP instance, NPObject* object, NPIdentifier** identifiers,
+                                  uint32_t* count);
+typedef void (*NPN_PluginThreadAsyncCallProc)(NPP instance, void (*call)(void*), void* data);
+typedef bool (*NPN_ConstructProc)(NPP instance, NPObject* object, const NPVariant* args,
+                                  uint32_t count, NPVariant* result);
+typedef NPError (*NPN_GetValueForURLProc)(NPP instance, NPNURLVariable variable, const char* url,
+                                          char** value, uint32_t* length);
+typedef NPError (*NPN_SetValueForURLProc)(NPP instance, NPNURLVariable variable, const char* url,
+                                          const char* value, uint32_t length);
+typedef NPError (*NPN_GetAuthenticationInfoProc)(NPP instance, const char* protocol,
+                                                 const char* host, int32_t port, const char* scheme,
+                                                 const char* realm, char** user,
+                                                 uint32_t* userLength, char** password,
+                                                 uint32_t* passwordLength);
+typedef void (*NPN_TimerProc)(NPP instance, uint32_t timer);
+typedef uint32_t (*NPN_ScheduleTimerProc)(NPP instance, uint32_t interval, NPBool repeat,
+                                          NPN_TimerProc call);
+typedef void (*NPN_UnscheduleTimerProc)(NPP instance, uint32_t timer);
+typedef NPError (*NPN_PopUpContextMenuProc)(NPP instance, NPMenu* menu);
+typedef NPBool (*NPN_ConvertPointProc)(NPP instance, double sourceX, double sourceY,
+                                       NPCoordinateSpace sourceSpace, double* destX, double* destY,
+                                       NPCoordinateSpace destSpace);
+typedef NPBool (*NPN_HandleEventProc)(NPP instance, void* event, NPBool handled);
+typedef NPBool (*NPN_UnfocusInstanceProc)(NPP instance, NPFocusDirection direction);
+typedef void (*NPN_URLRedirectResponseProc)(NPP instance, void* notifyData, NPBool allow);
+typedef NPError (*NPN_InitAsyncSurfaceProc)(NPP instance, NPSize* size, NPImageFormat format,
+                                            void* initData, NPAsyncSurface* surface);
+typedef NPError (*NPN_FinalizeAsyncSurfaceProc)(NPP instance, NPAsyncSurface* surface);
+typedef void (*NPN_SetCurrentAsyncSurfaceProc)(NPP instance, NPAsyncSurface* surface,
+                                               NPRect* changed);
+
+struct NPNetscapeFuncsLater {
+  NPN_GetValueProc getvalue;
+  NPN_SetValueProc setvalue;
+  NPN_InvalidateRectProc invalidaterect;
+  NPN_InvalidateRegionProc invalidateregion;
+  NPN_ForceRedrawProc forceredraw;
+  NPN_GetStringIdentifierProc getstringidentifier;
+  NPN_GetStringIdentifiersProc getstringidentifiers;
+  NPN_GetIntIdentifierProc getintidentifier;
+  NPN_IdentifierIsStringProc identifierisstring;
+  NPN_UTF8FromIdentifierProc utf8fromidentifier;
+  NPN_IntFromIdentifierProc intfromidentifier;
+  NPN_CreateObjectProc createobject;
+  NPN_RetainObjectProc retainobject;
+  NPN_ReleaseObjectProc releaseobject;
+  NPN_InvokeProc invoke;
+  NPN_InvokeDefaultProc invokeDefault;
+  NPN_EvaluateProc evaluate;
+  NPN_GetPropertyProc getproperty;
+  NPN_SetPropertyProc setproperty;
+  NPN_RemovePropertyProc removeproperty;
+  NPN_HasPropertyProc hasproperty;
+  NPN_HasMethodProc hasmethod;
+  NPN_ReleaseVariantValueProc releasevariantvalue;
+  NPN_SetExceptionProc setexception;
+  NPN_PushPopupsEnabledStateProc pushpopupsenabledstate;
+  NPN_PopPopupsEnabledStateProc poppopupsenabledstate;
+  NPN_EnumerateProc enumerate;
+  NPN_PluginThreadAsyncCallProc pluginthreadasynccall;
+  NPN_ConstructProc construct;
+  NPN_GetValueForURLProc getvalueforurl;
+  NPN_SetValueForURLProc setvalueforurl;
+  NPN_GetAuthenticationInfoProc getauthenticationinfo;
+  NPN_ScheduleTimerProc scheduletimer;
+  NPN_UnscheduleTimerProc unscheduletimer;
+  NPN_PopUpContextMenuProc popupcontextmenu;
+  NPN_ConvertPointProc convertpoint;
+  NPN_HandleEventProc handleevent;
+  NPN_UnfocusInstanceProc unfocusinstance;
+  NPN_URLRedirectResponseProc urlredirectresponse;
+  NPN_InitAsyncSurfaceProc initasyncsurface;
+  NPN_FinalizeAsyncSurfaceProc finalizeasyncsurface;
+  NPN_SetCurrentAsyncSurfaceProc setcurrentasyncsurface;
+};
+struct NPNetscapeFuncsFull {
+  NPNetscapeFuncs head;
+  NPNetscapeFuncsLater later;
 };
 
 // The library's exports.

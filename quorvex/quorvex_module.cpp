@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "bridge/browser_calls.h"
-#include "bridge/forwarding.h"
+#include "bridge/browser_calls_later.h"
+#include "bridge/forwarding_later.h"
 #include "settings_ui/layer_error.h"
 #include "settings_ui/npapi_adapter.h"
 #include "settings_ui/settings_application.h"
@@ -25,8 +25,9 @@ void WriteLayerLogLine(const char* line) {
 }  // namespace
 
 QuorvexModule::QuorvexModule(HMODULE ownModule)
-    : library_(ownModule, this,
-               EntryTables{PluginFunctions<TheLibrary>(), ForwardingFunctions<TheLibrary>()}) {}
+    : library_(
+          ownModule, this,
+          EntryTables{FullPluginFunctions<TheLibrary>(), FullForwardingFunctions<TheLibrary>()}) {}
 
 SettingsObject* QuorvexModule::Create(int16_t* error, NPMIMEType type, NPP instance, uint16_t mode,
                                       int16_t argc, char* argn[], char* argv[], NPSavedData*) {

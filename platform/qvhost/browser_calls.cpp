@@ -10,6 +10,7 @@
 
 #include "platform/qvhost/host_channel.h"
 #include "platform/qvhost/host_objects.h"
+#include "platform/qvhost/host_scripting.h"
 #include "platform/qvhost/plugin_calls.h"
 
 namespace qvhost {
@@ -250,11 +251,13 @@ void FreeModuleMemory(void* memory) {
 NPNetscapeFuncs* BrowserFunctions(std::uint16_t version) {
   // A plug-in built for a later NPAPI may read fields past the table's end: they read as null.
   static struct {
-    NPNetscapeFuncs functions;
+    NPNetscapeFuncsFull full;
     void* later[64];
   } table{};
-  NPNetscapeFuncs& functions = table.functions;
-  functions.size = sizeof functions;
+  NPNetscapeFuncs& functions = table.full.head;
+  // Plug-ins of today call the scripting functions without looking at the size.
+  table.full.later = HostScriptingFunctions();
+  functions.size = sizeof table.full;
   functions.version = version;
   functions.geturl = GetURL;
   functions.posturl = PostURL;

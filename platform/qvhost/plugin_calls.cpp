@@ -82,7 +82,8 @@ std::uint32_t FunctionBits(const NPPluginFuncs& functions) {
 
 void GetEntryPoints() {
   g_pluginTable = PluginTableWithRoom{};
-  g_plugin.size = sizeof g_plugin;
+  // Today's size: plug-ins written after the 4.x era refuse a smaller table.
+  g_plugin.size = sizeof(NPPluginFuncsFull);
   NPError error = g_getEntryPoints(&g_plugin);
   Writer answer = Answer(Call::kGetEntryPoints);
   answer.U16(static_cast<std::uint16_t>(error)).U16(g_plugin.version).U32(FunctionBits(g_plugin));

@@ -26,6 +26,17 @@ class BrowserTable {
     return end <= functions_->size ? *entry : nullptr;
   }
 
+  // The same for an entry added after the 4.x era.
+  template <typename Proc>
+  Proc LaterEntry(Proc NPNetscapeFuncsLater::*member) const {
+    if (functions_ == nullptr) return nullptr;
+    const auto* full = reinterpret_cast<const NPNetscapeFuncsFull*>(functions_);
+    const Proc* entry = &(full->later.*member);
+    size_t end = size_t(reinterpret_cast<const char*>(entry + 1) -
+                        reinterpret_cast<const char*>(functions_));
+    return end <= functions_->size ? *entry : nullptr;
+  }
+
   // Shows message in the status line, when the browser offers one.
   void Status(NPP instance, const char* message) const;
 

@@ -79,6 +79,16 @@ class HostingSession {
     browser_ = RecordingBrowserFunctions();
     ASSERT_EQ(library_.Initialize(&browser_), NPERR_NO_ERROR);
   }
+  // As Start, for a browser of today: the library's table is asked at its full size, and the
+  // browser hands over its own table browser.
+  void StartToday(const NPNetscapeFuncsFull& browser) {
+    library_.Load();
+    today.head.size = sizeof today;
+    ASSERT_EQ(library_.GetEntryPoints(&today.head), NPERR_NO_ERROR);
+    functions = today.head;
+    todayBrowser_ = browser;
+    ASSERT_EQ(library_.Initialize(&todayBrowser_.head), NPERR_NO_ERROR);
+  }
   void Stop() {
     library_.Shutdown();
     library_.Unload();
@@ -115,6 +125,7 @@ class HostingSession {
   const testing_support::PluginLibraryCopy& Library() const { return library_; }
 
   NPPluginFuncs functions{};
+  NPPluginFuncsFull today{};  // the library's table as StartToday got it
 
  private:
   testing_support::PluginLibraryCopy library_;
@@ -122,6 +133,7 @@ class HostingSession {
   testing_support::ScopedEnvironment recordLog_{WPRECORD_LOG_VARIABLE,
                                                 library_.Directory().File("WPRECORD.TXT")};
   NPNetscapeFuncs browser_{};
+  NPNetscapeFuncsFull todayBrowser_{};
 };
 
 inline size_t Count(const std::string& text, const std::string& part) {

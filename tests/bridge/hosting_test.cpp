@@ -261,6 +261,8 @@ TEST(Hosting, ModulesThatCannotServeFallBack) {
         EXPECT_EQ(boxes[i].substr(0, expected[i].size()), expected[i]) << name;
       EXPECT_EQ(Count(log, "NPP_New: "), settingsOnError ? 1u : 0u)
           << name << ": a failed module never sees NPP_New; only a settings instance is traced";
+      // Its NP_Shutdown faults unless its NP_Initialize succeeded.
+      EXPECT_EQ(Count(log, "Exception in NP_Shutdown"), 0u) << name << "\n" << log;
     }
   }
 }
@@ -395,6 +397,7 @@ TEST(Hosting, CacheDoesNotKeepAModuleThatFailedToStart) {
       2u)
       << log;
   EXPECT_EQ(Count(log, " cached"), 0u) << log;
+  EXPECT_EQ(Count(log, "Exception in NP_Shutdown"), 0u) << log;
 }
 
 // One file under two spellings (a host path and a drive path) is one module, started once.

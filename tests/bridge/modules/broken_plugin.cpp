@@ -1,7 +1,7 @@
 // A Win32 plug-in that misbehaves in the one way chosen when it is built: an entry point missing
 // from its exports, an entry point that fails, an NPP_New that fails or is missing, a table with
 // only NPP_New and NPP_Destroy, or a fault while the module is loaded. Built without a choice it
-// behaves.
+// behaves. Like many real plug-ins, its NP_Shutdown faults unless its NP_Initialize succeeded.
 #include "npapi/npapi.h"
 #include "platform/os2/os2ext.h"
 
@@ -68,11 +68,19 @@ void UrlNotify(NPP, const char*, NPReason, void*) {}
   return GET_ENTRY_POINTS_RESULT;
 }
 
+// What NP_Initialize set up and NP_Shutdown tears down.
+int* startedState = nullptr;
+
 [[maybe_unused]] NPError NP_Initialize(NPNetscapeFuncs* functions) {
-  return functions != nullptr ? INITIALIZE_RESULT : NPERR_INVALID_FUNCTABLE_ERROR;
+  NPError result = functions != nullptr ? INITIALIZE_RESULT : NPERR_INVALID_FUNCTABLE_ERROR;
+  static int state = 0;
+  if (result == NPERR_NO_ERROR) startedState = &state;
+  return result;
 }
 
 [[maybe_unused]] NPError NP_Shutdown() {
+  *static_cast<volatile int*>(startedState) = 0;
+  startedState = nullptr;
   return NPERR_NO_ERROR;
 }
 

@@ -103,6 +103,13 @@ intptr_t IfOffered(Proc NPNetscapeFuncs::*member, bool& offered, Call call) {
   return offered ? call(entry) : -1;
 }
 
+template <typename Proc, typename Call>
+intptr_t IfOffered(Proc NPNetscapeFuncsLater::*member, bool& offered, Call call) {
+  Proc entry = browser.LaterEntry(member);
+  offered = entry != nullptr;
+  return offered ? call(entry) : -1;
+}
+
 NPStream* StreamOf(RecordingInstance* data, const BrowserCallArguments& arguments) {
   if (arguments.stream != nullptr) return arguments.stream;
   return data != nullptr ? data->lastStream : nullptr;
@@ -207,6 +214,32 @@ const std::map<std::string, BrowserCall>& BrowserCalls() {
          return IfOffered(&F::geturlnotify, offered, [&](NPN_GetURLNotifyProc f) {
            return intptr_t(f(npp, a.text, a.target, a.notifyData));
          });
+       }},
+      {"NPN_GetValue",
+       [](NPP npp, RecordingInstance*, A a, bool& offered) {
+         return IfOffered(&NPNetscapeFuncsLater::getvalue, offered, [&](NPN_GetValueProc f) {
+           void* value = nullptr;
+           return intptr_t(f(npp, NPNVariable(a.number), &value));
+         });
+       }},
+      {"NPN_SetValue",
+       [](NPP npp, RecordingInstance*, A a, bool& offered) {
+         return IfOffered(&NPNetscapeFuncsLater::setvalue, offered, [&](NPN_SetValueProc f) {
+           return intptr_t(f(npp, NPPVariable(a.number), a.pointer));
+         });
+       }},
+      {"NPN_ForceRedraw",
+       [](NPP npp, RecordingInstance*, A, bool& offered) {
+         return IfOffered(&NPNetscapeFuncsLater::forceredraw, offered, [&](NPN_ForceRedrawProc f) {
+           f(npp);
+           return intptr_t(0);
+         });
+       }},
+      {"NPN_GetStringIdentifier",
+       [](NPP, RecordingInstance*, A a, bool& offered) {
+         return IfOffered(
+             &NPNetscapeFuncsLater::getstringidentifier, offered,
+             [&](NPN_GetStringIdentifierProc f) { return reinterpret_cast<intptr_t>(f(a.text)); });
        }},
       {"NPN_PostURLNotify",
        [](NPP npp, RecordingInstance*, A a, bool& offered) {
@@ -347,6 +380,25 @@ void UrlNotify(NPP instance, const char* url, NPReason reason, void* notifyData)
       << " url=" << Text(url) << " reason=" << reason << " notifyData=" << Address(notifyData);
 }
 
+NPError GetValue(NPP instance, NPPVariable variable, void*) {
+  RecordLine("NPP_GetValue", instance) << " variable=" << variable;
+  return NPERR_GENERIC_ERROR;
+}
+
+NPError SetValue(NPP instance, NPNVariable variable, void*) {
+  RecordLine("NPP_SetValue", instance) << " variable=" << variable;
+  return NPERR_NO_ERROR;
+}
+
+NPBool GotFocus(NPP instance, NPFocusDirection direction) {
+  RecordLine("NPP_GotFocus", instance) << " direction=" << direction;
+  return 1;
+}
+
+void LostFocus(NPP instance) {
+  RecordLine("NPP_LostFocus", instance);
+}
+
 NPError NP_GetEntryPoints(NPPluginFuncs* functions) {
   if (functions == nullptr) return NPERR_INVALID_FUNCTABLE_ERROR;
   RecordLine("NP_GetEntryPoints") << " size=" << functions->size
@@ -355,6 +407,11 @@ NPError NP_GetEntryPoints(NPPluginFuncs* functions) {
       NPPluginFuncs{functions->size, functions->version, NewInstance,  DestroyInstance, SetWindow,
                     NewStream,       DestroyStream,      StreamAsFile, WriteReady,      Write,
                     Print,           HandleEvent,        UrlNotify,    nullptr};
+  // The later entries only where the table has room for them.
+  if (functions->size >= sizeof(NPPluginFuncsFull)) {
+    reinterpret_cast<NPPluginFuncsFull*>(functions)->later = NPPluginFuncsLater{
+        GetValue, SetValue, GotFocus, LostFocus, nullptr, nullptr, nullptr, nullptr};
+  }
   return NPERR_NO_ERROR;
 }
 

@@ -8,6 +8,11 @@
 //   NPP_SetWindow #1 window=7 x=0 y=140 width=100 height=50 clip=0,0,50,100
 // where #n numbers the instances in the order of their NPP_New.
 //
+// With a table of today's size it also fills NPP_GetValue (answers NPERR_GENERIC_ERROR),
+// NPP_SetValue, NPP_GotFocus (answers 1) and NPP_LostFocus, and offers the later calls
+// NPN_GetValue (variable from NUMBER), NPN_SetValue (variable from NUMBER, value from pointer),
+// NPN_ForceRedraw and NPN_GetStringIdentifier (name from TEXT) through CallBrowser.
+//
 // Answers: NPP_New, NPP_Destroy, NPP_SetWindow, NPP_NewStream and NPP_DestroyStream 0;
 // NPP_WriteReady kRecordingWriteReady; NPP_Write the length it was given; NPP_HandleEvent 1.
 // NPP_NewStream asks for NP_ASFILE when the EMBED said ASFILE=yes.
