@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bridge/faulted_modules.h"
 #include "bridge/module_list.h"
 #include "bridge/settings_instance.h"
 #include "bridge/trace.h"
@@ -68,6 +69,7 @@ struct Library {
   LogFile log;
   RegistrationStore registration;
   ModuleList modules;
+  FaultedModules faultedModules;
   Trace trace;
   BrowserEntries browser;
   NPNetscapeFuncsFull forwardingTable{};

@@ -42,11 +42,18 @@ struct CallSite {
 
 // The line "Exception in <call> of <module path>" (with the instance prefix) and, with
 // SHOWERRORS, the same text in a box; the module is marked faulted and its entries are dropped,
-// so that its instances answer as for missing entries from now on.
+// so that its instances answer as for missing entries from now on, and its file is remembered so
+// that no later instance loads it again.
 void ReportModuleFault(Library& library, LoadedModule& module, const CallSite& site) noexcept;
 
 // Marks the module faulted by the call at site; the report waits for the outermost call.
 void NoteModuleFault(LoadedModule& module, const CallSite& site) noexcept;
+
+// The line "Can't start the Win32 host of <module path>: <cause>" (with the instance prefix) and
+// the same text in a box: the process that runs the module could not be started, which is no
+// fault of the module's, so it is not marked faulted and a later instance tries again.
+void ReportHostUnavailable(Library& library, const LoadedModule& module,
+                           const CallSite& site) noexcept;
 
 // Runs call, which calls into module, under the fault guard; true when it returned. A fault, or
 // a C++ exception let out of the module's code, is reported and gives false. One fault gives one
@@ -79,6 +86,23 @@ bool CallIntoModule(Library& library, LoadedModule& module, const CallSite& site
   module.UnreportedFault.reset();
   ReportModuleFault(library, module, reported);
   return !faulted;
+
+  ULONG exception = 0;
+  APIRET guard = RunGuarded(
+      [&] {
+        try {
+          call();
+        } catch (...) {
+          thrown = true;
+        }
+      },
+      &exception);
+  if (guard == NO_ERROR && !thrown) return true;
+  if (guard != NO_ERROR && exception == XCPT_HOST_UNAVAILABLE)
+    ReportHostUnavailable(library, module, site);
+  else
+    ReportModuleFault(library, module, site);
+  return false;
 }
 
 }  // namespace quorvex

@@ -112,12 +112,15 @@ FoundModule FindModuleForType(Library& library, const char* mimeType) {
 FoundModule LoadModuleByPath(Library& library, const std::string& path, const char* mimeType) {
   if (library.registration.Settings().UsePlugins == 0) return {};
   if (library.registration.Settings().Ask != 0 && !UserAllowsLoading(library, mimeType)) return {};
-  if (LoadedModule* loaded = library.modules.FindByName(path)) {
-    // A module that faulted is never entered again; it goes with its last instance.
-    if (loaded->Faulted) return {};
-    return {loaded, false};
+  // A module that faulted is never entered again; it goes with its last instance. Loaded anew
+  // its fault would come again, after a new start and maybe the whole time limit, so it is not
+  // loaded again until its file changes.
+  LoadedModule* loaded = library.modules.FindByName(path);
+  if (loaded != nullptr && !loaded->Faulted) return {loaded, false};
+  if (loaded != nullptr || library.faultedModules.Contains(path)) {
+    library.LogLine(path + " faulted earlier, not loaded");
+    return {};
   }
-
   char failedName[226] = "";
   HMODULE handle = NULLHANDLE;
   APIRET rc = DosLoadModule(failedName, sizeof failedName, path.c_str(), &handle);

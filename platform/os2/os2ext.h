@@ -56,6 +56,10 @@ typedef ULONG (*Os2InitTermRoutine)(HMODULE hmod, ULONG flag);
 #define XCPT_FLOAT_INVALID_OPERATION 0xC0000097u
 // The process running a module's code ended, or stopped answering, in the middle of a call.
 #define XCPT_PROCESS_TERMINATE 0xC0010001u
+// The process that would run a module's code could not be started for a cause outside the module
+// (Wine missing, its prefix unusable); the module is not at fault and may be tried again.
+// Os2QueryHostProblem tells the cause.
+#define XCPT_HOST_UNAVAILABLE 0xC0010002u
 
 // Runs routine(context); a fault inside it (access violation, bus error, illegal instruction,
 // arithmetic fault) returns ERROR_PROTECTION_VIOLATION and stores the exception number.
@@ -85,6 +89,9 @@ OS2API void Os2SetHostedModuleTimeLimit(ULONG milliseconds);
 // How much data memory the host process of a Win32 PE module (and what it starts) may hold;
 // an allocation beyond it fails inside the host. 1024 MB unless set; 0 lifts the limit.
 OS2API void Os2SetHostedModuleMemoryLimit(ULONG megabytes);
+// Why the last host this thread tried to start could not be started, as a sentence without a full
+// stop ("Wine is not installed ..."); empty when none failed so.
+OS2EXT std::string Os2QueryHostProblem();
 
 // --- Worker processes ----------------------------------------------------------------------------
 // A worker is a process of the caller's own that runs requests one after another, so that foreign

@@ -1,10 +1,13 @@
 #include "platform/posix/modules_win32.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <span>
 #include <utility>
-#include <vector>
 
 #include "platform/posix/pe_host.h"
 #include "platform/posix/pe_image.h"
@@ -12,14 +15,42 @@
 namespace os2host {
 namespace {
 
-std::optional<std::vector<uint8_t>> FileBytes(const std::string& hostPath) {
-  std::ifstream file(hostPath, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                             std::istreambuf_iterator<char>());
-  if (file.bad()) return std::nullopt;
-  return bytes;
-}
+// A module file seen as bytes without reading it: the reader's look at the headers and tables
+// reads their pages only, however large the file is.
+class MappedFile {
+ public:
+  explicit MappedFile(const std::string& hostPath) {
+    int descriptor = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    struct stat info;
+    if (fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
+      size_ = static_cast<size_t>(info.st_size);
+      void* mapped =
+          size_ != 0 ? mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, descriptor, 0) : nullptr;
+      if (mapped != MAP_FAILED) {
+        address_ = mapped;
+        opened_ = true;
+      }
+    }
+    close(descriptor);
+  }
+  ~MappedFile() {
+    if (address_ != nullptr) munmap(address_, size_);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  bool opened() const { return opened_; }
+  std::span<const uint8_t> bytes() const {
+    return address_ != nullptr ? std::span(static_cast<const uint8_t*>(address_), size_)
+                               : std::span<const uint8_t>();
+  }
+
+ private:
+  void* address_ = nullptr;
+  size_t size_ = 0;
+  bool opened_ = false;
+};
 
 // Each machine's modules need a host process of that machine. This machine runs the 64-bit host
 // only; on a machine that can run 32-bit code a 32-bit host would take the other case.
@@ -36,9 +67,9 @@ std::optional<const char*> WhyNoHostFor(PeMachine machine) {
 }  // namespace
 
 APIRET LoadWin32Module(const std::string& hostPath, const FileIdentity& identity, HMODULE* handle) {
-  std::optional<std::vector<uint8_t>> bytes = FileBytes(hostPath);
-  if (!bytes) return ERROR_ACCESS_DENIED;
-  std::variant<PeImage, PeRefusal> read = PeImage::Read(*bytes);
+  MappedFile file(hostPath);
+  if (!file.opened()) return ERROR_ACCESS_DENIED;
+  std::variant<PeImage, PeRefusal> read = PeImage::Read(file.bytes());
   if (std::holds_alternative<PeRefusal>(read)) return ERROR_BAD_EXE_FORMAT;
   auto image = std::make_shared<const PeImage>(std::move(std::get<PeImage>(read)));
   if (std::optional<const char*> reason = WhyNoHostFor(image->Machine())) {

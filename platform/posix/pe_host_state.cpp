@@ -21,6 +21,9 @@ namespace {
 // A host that was asked to end and does not is killed after this long.
 constexpr std::chrono::seconds kEndLimit{2};
 
+// Why the last host this thread tried to start could not be started.
+thread_local std::string t_hostProblem;
+
 // QVHOST.EXE lies beside the platform library.
 std::string HostProgramPath() {
   Dl_info info{};
@@ -100,20 +103,25 @@ void PeHost::FailOn(LinkStatus status) {
   }
 }
 
-bool PeHost::Start() {
-  WineSetup wine = PrepareWine();
-  if (!wine.error.empty()) {
-    Fail(XCPT_PROCESS_TERMINATE, "cannot start Wine: " + wine.error);
-    return false;
-  }
+bool PeHost::Unavailable(const std::string& reason) {
+  std::fprintf(stderr, "Win32 host of %s: %s\n", modulePath_.c_str(), reason.c_str());
+  t_hostProblem = reason;
+  unavailable_ = XCPT_HOST_UNAVAILABLE;
+  link_.reset();
+  process_.Kill();
+  return false;
+}
+
+std::optional<LinkStatus> PeHost::Launch(const WineSetup& wine, std::vector<std::uint8_t>& first) {
+  link_.reset();
+  process_.Kill();
   Pipe toHost;
   Pipe fromHost;
   if (!toHost.Open() || !fromHost.Open()) {
     for (int end : {toHost.read, toHost.write, fromHost.read, fromHost.write}) {
       if (end >= 0) close(end);
     }
-    Fail(XCPT_PROCESS_TERMINATE, "cannot make the pipes to the host");
-    return false;
+    return std::nullopt;
   }
   std::vector<std::string> command{wine.wine, HostProgramPath(), Win32PathOf(modulePath_)};
   process_ = ChildProcess::Start(command, EnvironmentWith(WineVariables(wine.prefix)), toHost.read,
@@ -121,15 +129,31 @@ bool PeHost::Start() {
   close(toHost.read);
   close(fromHost.write);
   link_.emplace(toHost.write, fromHost.read, process_.endedDescriptor());
-  if (!process_.running()) {
-    Fail(XCPT_PROCESS_TERMINATE, "cannot start " + wine.wine);
-    return false;
-  }
+  if (!process_.running()) return std::nullopt;
   // Set before Wine has loaded anything of the module's: its allocations beyond it fail.
   if (std::uint64_t limit = HostedModuleMemoryLimit(); limit != 0) process_.LimitDataMemory(limit);
+  return link_->Receive(first, NextDeadline());
+}
+
+bool PeHost::Start() {
+  unavailable_ = 0;
+  t_hostProblem.clear();
+  WineSetup wine = PrepareWine();
+  if (!wine.error.empty()) return Unavailable(wine.error);
   std::vector<std::uint8_t> body;
-  if (LinkStatus status = link_->Receive(body, NextDeadline()); status != LinkStatus::kOk) {
-    FailOn(status);
+  std::optional<LinkStatus> status = Launch(wine, body);
+  // The host reports whatever the module does from its first frame on, so a host that ends
+  // without a word met a Wine that could not run it: mostly a Wine server that was shutting down
+  // as the host connected. Once that server is gone a new start works.
+  if (status == LinkStatus::kHostEnded) {
+    AwaitWineServerEnd(wine);
+    status = Launch(wine, body);
+    if (status == LinkStatus::kHostEnded)
+      return Unavailable("Wine ended the host before it started, twice");
+  }
+  if (!status) return Unavailable("cannot start the host with " + wine.wine);
+  if (*status != LinkStatus::kOk) {
+    FailOn(*status);
     return false;
   }
   qvwire::Reader ready(body);
@@ -149,6 +173,11 @@ bool PeHost::Start() {
 
 std::optional<std::vector<std::uint8_t>> PeHost::Call(qvwire::Writer& call) {
   if (!enterable()) return std::nullopt;
+  // A host that never started has nothing to shut down: NP_Initialize never reached the module.
+  if (!link_ && call.call() == qvwire::Call::kShutdown) {
+    unavailable_ = 0;
+    return std::nullopt;
+  }
   if (!link_ && !Start()) return std::nullopt;
   if (callDepth_ == 0) callDeadline_ = NextDeadline();
   ++callDepth_;
@@ -207,3 +236,7 @@ void PeHost::End() {
 }
 
 }  // namespace os2host
+
+std::string Os2QueryHostProblem() {
+  return os2host::t_hostProblem;
+}

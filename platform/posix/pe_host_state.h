@@ -11,6 +11,7 @@
 #include "platform/posix/child_process.h"
 #include "platform/posix/pe_host_channel.h"
 #include "platform/posix/pe_host_objects.h"
+#include "platform/posix/wine_prefix.h"
 #include "platform/qvhost/wire.h"
 
 namespace os2host {
@@ -26,12 +27,13 @@ class PeHost {
 
   // Sends a call into the module, starting the host first if it is not running, and serves the
   // browser calls the module makes before it answers. The answer's body; nothing when the host
-  // failed, which is the module's fault (fault() tells its exception number), or when the module
-  // may not be entered any more.
+  // failed, which is the module's fault, or could not be started, which is not (fault() tells
+  // which), or when the module may not be entered any more.
   std::optional<std::vector<std::uint8_t>> Call(qvwire::Writer& call);
 
-  // The exception number of the module's fault; 0 while it has none.
-  ULONG fault() const { return fault_; }
+  // The exception number the last failed call raises: the module's fault, or
+  // XCPT_HOST_UNAVAILABLE when its host could not be started; 0 while there is neither.
+  ULONG fault() const { return fault_ != 0 ? fault_ : unavailable_; }
   // A module that faulted or whose host was ended is never entered again.
   bool enterable() const { return fault_ == 0 && !ended_; }
 
@@ -45,8 +47,12 @@ class PeHost {
   bool Start();
   // Sends the call and serves the module's calls back until its answer comes.
   std::optional<std::vector<std::uint8_t>> Exchange(qvwire::Writer& call);
+  // Starts the host process and receives its first frame; nothing when the process cannot start.
+  std::optional<LinkStatus> Launch(const WineSetup& wine, std::vector<std::uint8_t>& first);
   // Records the module's fault and ends its host at once.
   void Fail(ULONG exception, const std::string& reason);
+  // Records why the host cannot start, which is no fault of the module's; false.
+  bool Unavailable(const std::string& reason);
   void FailOn(LinkStatus status);
   Deadline NextDeadline() const;
   // Gives up on the call when its time is over: a host that keeps sending frames never lets a
@@ -61,6 +67,7 @@ class PeHost {
   Deadline callDeadline_{};
   int callDepth_ = 0;
   ULONG fault_ = 0;
+  ULONG unavailable_ = 0;
   bool ended_ = false;
   HostedObjects objects_;
 };

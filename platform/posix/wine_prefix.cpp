@@ -7,9 +7,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
 #include <vector>
 
 #include "platform/posix/child_process.h"
@@ -20,6 +27,8 @@ namespace {
 // Making a prefix takes Wine some seconds; a stuck wineboot must not stop the caller for good.
 constexpr std::chrono::seconds kPrefixLimit{180};
 constexpr const char* kReadyMark = "/.quorvex-ready";
+// A server shutting down ends within moments; one that serves other hosts is not waited for long.
+constexpr std::chrono::seconds kServerEndLimit{3};
 
 bool Executable(const std::string& path) {
   return access(path.c_str(), X_OK) == 0;
@@ -47,12 +56,17 @@ std::string CacheDirectory() {
   return home != nullptr && home[0] != '\0' ? std::string(home) + "/.cache" : "";
 }
 
-bool MakeDirectories(const std::string& path) {
+// Empty when the directory is there; else why it cannot be made.
+std::string MakeDirectories(const std::string& path) {
   for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     std::string part = path.substr(0, slash);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) return true;
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+      return part + ": " + std::strerror(errno);
+    if (slash == std::string::npos) break;
   }
+  // An existing file of that name is no directory, and a directory may be closed to us.
+  if (access(path.c_str(), W_OK | X_OK) != 0) return path + ": " + std::strerror(errno);
+  return "";
 }
 
 bool RunWine(const std::string& wine, const std::string& prefix,
@@ -84,9 +98,54 @@ class FileLock {
   int descriptor_;
 };
 
+// Waits for the prefix's Wine server to end, at most for the time given.
+void AwaitServerEnd(const std::string& wine, const std::string& prefix,
+                    std::chrono::milliseconds limit) {
+  std::string server = wine.substr(0, wine.rfind('/') + 1) + "wineserver";
+  if (!Executable(server)) return;
+  ChildProcess waiting =
+      ChildProcess::Start({server, "-w"}, EnvironmentWith(WineVariables(prefix)), -1, -1, true);
+  waiting.WaitOrKill(limit);
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// What is wrong with a prefix marked ready, found cheaply; empty when nothing is. Wine cannot
+// start without its registry, drive Z: is how a host reaches its module, system32 holds Wine's
+// own DLLs, and a debugger left switched on (by a Wine that made or updated the prefix itself)
+// would open on a module's fault.
+std::string PrefixDamage(const std::string& prefix) {
+  for (const char* hive : {"/system.reg", "/user.reg", "/userdef.reg"}) {
+    std::string text = FileText(prefix + hive);
+    if (text.rfind("WINE REGISTRY Version", 0) != 0) return std::string(hive + 1) + " is damaged";
+  }
+  char target[2];
+  if (readlink((prefix + "/dosdevices/z:").c_str(), target, sizeof target) != 1 || target[0] != '/')
+    return "drive Z: is missing";
+  struct stat info;
+  if (stat((prefix + "/drive_c/windows/system32").c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    return "system32 is missing";
+  std::string system = FileText(prefix + "/system.reg");
+  size_t aeDebug = system.find("\\\\AeDebug]");
+  if (aeDebug == std::string::npos) return "its debugger settings are missing";
+  size_t sectionEnd = system.find("\n\n", aeDebug);
+  if (system.substr(aeDebug, sectionEnd - aeDebug).find("\"Debugger\"") != std::string::npos)
+    return "its debugger is switched on";
+  return "";
+}
+
 std::string MakePrefix(const std::string& wine, const std::string& prefix) {
+  std::fprintf(stderr,
+               "Making the Wine prefix for Win32 plug-ins in %s (this takes some seconds)\n",
+               prefix.c_str());
+  auto started = std::chrono::steady_clock::now();
   if (!RunWine(wine, prefix, {"wineboot.exe", "--init"}))
-    return "wineboot could not make the Wine prefix " + prefix;
+    return "cannot make the Wine prefix in " + prefix + ": wineboot failed";
   // A fault nobody handles must end the host, never open Wine's debugger.
   RunWine(wine, prefix,
           {"reg.exe", "delete", R"(HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug)",
@@ -95,18 +154,31 @@ std::string MakePrefix(const std::string& wine, const std::string& prefix) {
           {"reg.exe", "add", R"(HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug)", "/v",
            "Auto", "/t", "REG_SZ", "/d", "0", "/f"});
   // The registry reaches its files when the Wine server ends; the prefix is ready after that.
-  std::string server = wine.substr(0, wine.rfind('/') + 1) + "wineserver";
-  if (Executable(server)) {
-    ChildProcess waiting =
-        ChildProcess::Start({server, "-w"}, EnvironmentWith(WineVariables(prefix)), -1, -1, true);
-    waiting.WaitOrKill(kPrefixLimit);
-  }
+  AwaitServerEnd(wine, prefix, kPrefixLimit);
   int mark = open((prefix + kReadyMark).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (mark < 0) return "cannot write into the Wine prefix " + prefix;
+  if (mark < 0) return "cannot make the Wine prefix in " + prefix + ": " + std::strerror(errno);
   close(mark);
-  std::fprintf(stderr, "Created the Wine prefix for Win32 plug-ins in %s\n", prefix.c_str());
+  auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+  std::fprintf(stderr, "Created the Wine prefix for Win32 plug-ins in %s (%lld s)\n",
+               prefix.c_str(), static_cast<long long>(seconds.count()));
   return "";
 }
+
+// Moves a damaged prefix out of the way and removes it, so that it is made afresh.
+std::string RemovePrefix(const std::string& prefix) {
+  std::string aside = prefix + ".damaged";
+  std::error_code error;
+  std::filesystem::remove_all(aside, error);
+  if (rename(prefix.c_str(), aside.c_str()) != 0)
+    return "cannot make the Wine prefix in " + prefix + " again: " + std::strerror(errno);
+  std::filesystem::remove_all(aside, error);
+  return "";
+}
+
+// The prefixes this process has found sound; each is checked at its first use only.
+std::mutex g_checkedMutex;
+std::set<std::string> g_checked;
 
 }  // namespace
 
@@ -118,31 +190,48 @@ WineSetup PrepareWine() {
   WineSetup setup;
   setup.wine = FindWine();
   if (setup.wine.empty()) {
-    setup.error = "wine64 is not installed (run scripts/install-packages)";
+    setup.error = "Wine is not installed (no wine64 found; run scripts/install-packages)";
     return setup;
   }
   std::string cache = CacheDirectory();
   if (cache.empty()) {
-    setup.error = "neither XDG_CACHE_HOME nor HOME names a cache directory";
+    setup.error =
+        "cannot make the Wine prefix: neither XDG_CACHE_HOME nor HOME names a cache directory";
     return setup;
   }
   std::string directory = cache + "/quorvex";
   setup.prefix = directory + "/wine";
-  struct stat info;
-  if (stat((setup.prefix + kReadyMark).c_str(), &info) == 0) return setup;
-  if (!MakeDirectories(directory)) {
-    setup.error = "cannot make the directory " + directory;
+  std::lock_guard<std::mutex> checking(g_checkedMutex);
+  if (g_checked.contains(setup.prefix)) return setup;
+  if (std::string why = MakeDirectories(directory); !why.empty()) {
+    setup.error = "cannot make the Wine prefix in " + setup.prefix + ": " + why;
     return setup;
   }
   FileLock lock(directory + "/wine.lock");
   if (!lock.held()) {
-    setup.error = "cannot lock " + directory + "/wine.lock";
+    setup.error = "cannot make the Wine prefix in " + setup.prefix + ": cannot lock " + directory +
+                  "/wine.lock";
     return setup;
   }
-  // Another process may have made it while this one waited for the lock.
-  if (stat((setup.prefix + kReadyMark).c_str(), &info) != 0)
-    setup.error = MakePrefix(setup.wine, setup.prefix);
+  // Another process may have made or mended it while this one waited for the lock.
+  struct stat info;
+  if (stat((setup.prefix + kReadyMark).c_str(), &info) == 0) {
+    std::string damage = PrefixDamage(setup.prefix);
+    if (damage.empty()) {
+      g_checked.insert(setup.prefix);
+      return setup;
+    }
+    std::fprintf(stderr, "The Wine prefix in %s does not work (%s); making it again\n",
+                 setup.prefix.c_str(), damage.c_str());
+    setup.error = RemovePrefix(setup.prefix);
+  }
+  if (setup.error.empty()) setup.error = MakePrefix(setup.wine, setup.prefix);
+  if (setup.error.empty()) g_checked.insert(setup.prefix);
   return setup;
+}
+
+void AwaitWineServerEnd(const WineSetup& setup) {
+  AwaitServerEnd(setup.wine, setup.prefix, kServerEndLimit);
 }
 
 std::string WineDrivePath(std::string hostPath) {

@@ -13,9 +13,14 @@ struct WineSetup {
   std::string error;   // why Wine cannot run here; empty when it can
 };
 
-// Finds Wine and makes the prefix if it is not there yet, reporting that once on standard error.
-// Safe against other processes doing the same at the same time.
+// Finds Wine and makes the prefix if it is not there yet, saying on standard error when that
+// starts and ends. At a prefix's first use in this process it is checked, and made again when it
+// does not work. Safe against other processes doing the same at the same time.
 WineSetup PrepareWine();
+
+// Waits a few seconds at most for the prefix's Wine server to end: one that is shutting down
+// refuses the Wine programs that connect meanwhile.
+void AwaitWineServerEnd(const WineSetup& setup);
 
 // The environment variables every Wine process of ours gets: the prefix, and no debug output.
 std::vector<std::string> WineVariables(const std::string& prefix);

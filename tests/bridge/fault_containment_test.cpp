@@ -3,6 +3,8 @@
 // without its NP_Shutdown, and a module is never freed while its code is on the stack.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -10,6 +12,7 @@
 
 #include "tests/bridge/hosting_session.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/temp_dir.h"
 
 namespace hosting {
 namespace {
@@ -150,15 +153,18 @@ TEST(FaultContainment, AFaultWhileStartingFallsBackAndFreesTheModule) {
       NPError expected =
           std::string(c.call) == "NPP_New" ? NPERR_GENERIC_ERROR : NPERR_MODULE_LOAD_FAILED_ERROR;
       EXPECT_EQ(session.NewMisbehaving(&first, c.misbehave), expected);
-      // Not kept: the next instance loads the module afresh.
-      EXPECT_EQ(session.NewMisbehaving(&second, c.misbehave), expected);
+      // Not kept, and not loaded again: the next instance falls back as for a module that
+      // cannot be loaded.
+      EXPECT_EQ(session.NewMisbehaving(&second, c.misbehave), NPERR_MODULE_LOAD_FAILED_ERROR);
       std::string prefix = std::string(c.call) == "NPP_New" ? "1) " : "";
       std::string fault = "Exception in " + std::string(c.call) + " of " + kMisbehave;
       std::string log = session.Log();
-      EXPECT_EQ(Count(log, prefix + fault + "\r\n" + kMisbehave + " unloaded\r\n"), 2u) << log;
+      EXPECT_EQ(Count(log, prefix + fault + "\r\n" + kMisbehave + " unloaded\r\n"), 1u) << log;
+      EXPECT_EQ(Count(log, kMisbehave + " loaded"), 1u) << log;
+      EXPECT_EQ(Count(log, kMisbehave + " faulted earlier, not loaded\r\n"), 1u) << log;
       EXPECT_EQ(Count(log, " cached"), 0u) << log;
       EXPECT_EQ(Count(log, "NPP_New failed"), 0u) << log;
-      EXPECT_EQ(session.Boxes(), std::vector<std::string>(2, "Quorvex: " + fault));
+      EXPECT_EQ(session.Boxes(), std::vector<std::string>(1, "Quorvex: " + fault));
     }
   }
   // With the fallback, the library's own window takes the faulting plug-in's place.
@@ -172,24 +178,84 @@ TEST(FaultContainment, AFaultWhileStartingFallsBackAndFreesTheModule) {
   EXPECT_EQ(fallback.Destroy(&instance), NPERR_NO_ERROR);
 }
 
-TEST(FaultContainment, AFaultInNPShutdownStillFreesTheModule) {
-  FaultSession session("NP_Shutdown=fault");
+// A module file that faulted is not loaded again while the library stays loaded: a later
+// instance falls back as for a module that cannot be loaded. A changed file is tried again.
+TEST(FaultContainment, AFaultedModuleFileIsNotLoadedAgainUntilItChanges) {
+  testing_support::TempDir directory("faulted_module");
+  const std::string module = directory.File("WPMISBEHAVE.DLL");
+  std::filesystem::copy_file(kMisbehave, module);
+  HostingSession session("DIR=WIN32\r\n", {{module, kMisbehaveType}});
   session.Start();
-  NPP_t instance{};
-  ASSERT_EQ(session.NewMisbehaving(&instance, ""), 0);
-  EXPECT_EQ(session.Destroy(&instance), 0);
-  EXPECT_NE(session.Log().find("1) NPP_Destroy\r\n   Result: 0x0\r\nException in NP_Shutdown of " +
-                               kMisbehave + "\r\n" + kMisbehave + " unloaded\r\n"),
+  NPP_t faulting{}, later{}, changed{};
+  // The library's own window takes its place, and the later instance's.
+  EXPECT_EQ(session.New(&faulting, kMisbehaveType, {{"MISBEHAVE", "NPP_New=fault"}}),
+            NPERR_NO_ERROR);
+  EXPECT_EQ(session.New(&later, kMisbehaveType), NPERR_NO_ERROR);
+  std::string log = session.Log();
+  EXPECT_NE(log.find(module + " faulted earlier, not loaded\r\nLoading Quorvex plug-in\r\n"),
             std::string::npos)
-      << session.Log();
-  // The library's own NP_Shutdown with the module still in use.
+      << log;
+  EXPECT_EQ(Count(log, module + " loaded"), 1u) << log;
+  EXPECT_EQ(session.Destroy(&later), NPERR_NO_ERROR);
+  EXPECT_EQ(session.Destroy(&faulting), NPERR_NO_ERROR);
+
+  std::ofstream(module, std::ios::binary | std::ios::app) << "a new build";
+  EXPECT_EQ(session.New(&changed, kMisbehaveType), NPERR_NO_ERROR);
+  log = session.Log();
+  EXPECT_EQ(Count(log, module + " loaded"), 2u) << log;
+  EXPECT_EQ(Count(log, "faulted earlier"), 1u) << log;
+  EXPECT_EQ(session.Destroy(&changed), NPERR_NO_ERROR);
+}
+
+// A Win32 module whose host cannot be started for a cause outside it: the cause is told in the
+// log and the box, and the module is not marked faulted, so a later instance tries again.
+TEST(FaultContainment, AHostThatCannotStartIsNotTheModulesFault) {
+  testing_support::TempDir directory("unusable_cache");
+  const std::string cache = directory.Write("cache", "a file, not a directory");
+  testing_support::ScopedEnvironment cacheHome("XDG_CACHE_HOME", cache);
+  const std::string module = TestModule("NPQVTEST.DLL");
+  HostingSession session("DIR=WIN32\r\nLOADSETTINGSONERROR=NO\r\n",
+                         {{module, "application/x-qvtest"}});
+  session.Start();
+  testing::internal::CaptureStderr();
+  NPP_t first{}, second{};
+  EXPECT_EQ(session.New(&first, "application/x-qvtest"), NPERR_MODULE_LOAD_FAILED_ERROR);
+  EXPECT_EQ(session.New(&second, "application/x-qvtest"), NPERR_MODULE_LOAD_FAILED_ERROR);
+  testing::internal::GetCapturedStderr();
+  const std::string cause = "Can't start the Win32 host of " + module +
+                            ": cannot make the Wine prefix in " + cache +
+                            "/quorvex/wine: " + cache + "/quorvex: Not a directory";
+  std::string log = session.Log();
+  EXPECT_EQ(Count(log, cause + "\r\n" + module + " unloaded\r\n"), 2u) << log;
+  EXPECT_EQ(Count(log, "Exception in"), 0u) << log;
+  EXPECT_EQ(Count(log, "faulted earlier"), 0u) << log;
+  EXPECT_EQ(session.Boxes(), std::vector<std::string>(2, "Quorvex: " + cause));
+}
+
+TEST(FaultContainment, AFaultInNPShutdownStillFreesTheModule) {
+  {
+    FaultSession session("NP_Shutdown=fault");
+    session.Start();
+    NPP_t instance{};
+    ASSERT_EQ(session.NewMisbehaving(&instance, ""), 0);
+    EXPECT_EQ(session.Destroy(&instance), 0);
+    EXPECT_NE(
+        session.Log().find("1) NPP_Destroy\r\n   Result: 0x0\r\nException in NP_Shutdown of " +
+                           kMisbehave + "\r\n" + kMisbehave + " unloaded\r\n"),
+        std::string::npos)
+        << session.Log();
+  }
+  // The library's own NP_Shutdown with the module still in use; a new library, since this one
+  // no longer loads the module that faulted.
+  FaultSession inUse("NP_Shutdown=fault");
+  inUse.Start();
   NPP_t again{};
-  ASSERT_EQ(session.NewMisbehaving(&again, ""), 0);
-  session.Stop();
-  EXPECT_NE(session.Log().find("Exception in NP_Shutdown of " + kMisbehave + "\r\n" + kMisbehave +
-                               " unloaded\r\nNP_Shutdown\r\n"),
+  ASSERT_EQ(inUse.NewMisbehaving(&again, ""), 0);
+  inUse.Stop();
+  EXPECT_NE(inUse.Log().find("Exception in NP_Shutdown of " + kMisbehave + "\r\n" + kMisbehave +
+                             " unloaded\r\nNP_Shutdown\r\n"),
             std::string::npos)
-      << session.Log();
+      << inUse.Log();
 }
 
 TEST(FaultContainment, ModuleStaysLoadedWhileItsCodeIsOnTheStack) {

@@ -87,6 +87,34 @@ TEST_F(PeLoadTest, DllIsLoadedFromItsFileWithItsExportsAndDescription) {
   EXPECT_EQ(DosQueryProcAddr(module, 0, "NP_Shutdown", &procedure), ULONG(ERROR_INVALID_HANDLE));
 }
 
+// The most memory this process has held so far, in KiB.
+long PeakResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string field;
+  while (status >> field) {
+    long kib = 0;
+    if (field == "VmHWM:" && status >> kib) return kib;
+  }
+  return 0;
+}
+
+// A module file far larger than its image (a small DLL followed by a sparse gigabyte) is read by
+// its headers and tables, never whole.
+TEST_F(PeLoadTest, AHugeFileIsReadByItsHeadersAndTablesOnly) {
+  std::string path = directory_.Write("WPHUGE.DLL", Text(pe_fixture::BuildImage(kVersion)));
+  std::filesystem::resize_file(path, std::uintmax_t(1) << 30);
+  long before = PeakResidentKiB();
+  HMODULE module = NULLHANDLE;
+  ASSERT_EQ(Load(path, &module), ULONG(NO_ERROR));
+  PFN shutdown = nullptr;
+  EXPECT_EQ(DosQueryProcAddr(module, 0, "NP_Shutdown", &shutdown), ULONG(NO_ERROR));
+  APIRET error = NO_ERROR;
+  Description(module, &error);
+  EXPECT_EQ(error, ULONG(NO_ERROR));
+  EXPECT_LT(PeakResidentKiB() - before, 64 * 1024);
+  EXPECT_EQ(DosFreeModule(module), ULONG(NO_ERROR));
+}
+
 TEST_F(PeLoadTest, OneFileIsOneModuleByPathSpellingAndByNameAlongLibpath) {
   std::string path = directory_.Write("WPBUILT.DLL", Text(pe_fixture::BuildImage(kVersion)));
   ScopedEnvironment libraryPath("LIBPATH", directory_.Path().c_str());

@@ -137,7 +137,8 @@ TEST_F(PeHostFaults, WinesOwnPluginStartsAndItsFaultInNewIsContained) {
   EXPECT_EQ(ChildProcesses(), childrenBefore);
 }
 
-// The first host of a user makes the Wine prefix in the cache directory and says so once.
+// The first host of a user makes the Wine prefix in the cache directory and says so once, when
+// the making starts and when it ends.
 TEST_F(PeHostFaults, ThePrefixIsMadeOnFirstUseAndReportedOnce) {
   testing_support::TempDir freshCache("pe_host_fresh_cache");
   const std::string& cache = freshCache.Path();
@@ -149,7 +150,16 @@ TEST_F(PeHostFaults, ThePrefixIsMadeOnFirstUseAndReportedOnce) {
     ExpectStarted(plugin);
     reports += ::testing::internal::GetCapturedStderr();
   }
-  EXPECT_EQ(reports, "Created the Wine prefix for Win32 plug-ins in " + cache + "/quorvex/wine\n");
+  const std::string prefix = cache + "/quorvex/wine";
+  EXPECT_EQ(reports.rfind("Making the Wine prefix for Win32 plug-ins in " + prefix +
+                              " (this takes some seconds)\nCreated the Wine prefix for Win32 "
+                              "plug-ins in " +
+                              prefix + " (",
+                          0),
+            0u)
+      << reports;
+  EXPECT_TRUE(reports.ends_with(" s)\n")) << reports;
+  EXPECT_EQ(std::count(reports.begin(), reports.end(), '\n'), 2) << reports;
   std::ifstream registry(cache + "/quorvex/wine/system.reg");
   std::stringstream text;
   text << registry.rdbuf();
