@@ -6,6 +6,7 @@
 // - Writes: the two signals a write can raise are ignored for the whole process from the moment
 //   the library is loaded, so that a write fails with an error result instead of ending the
 //   process, as on OS/2.
+#include <pthread.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <unistd.h>
@@ -32,44 +33,40 @@ thread_local bool t_threadReady __attribute__((tls_model("initial-exec"))) = fal
 
 // A fault caused by a stack overflow in foreign code needs a stack of its own to be handled on.
 // Each thread that enters a guard gets one; it is taken out of use before its memory goes with the
-// thread.
-class SignalStack {
- public:
-  SignalStack() = default;
-  SignalStack(const SignalStack&) = delete;
-  SignalStack& operator=(const SignalStack&) = delete;
-  ~SignalStack() {
-    if (!installed_) return;
-    stack_t current = {};
-    if (sigaltstack(nullptr, &current) == 0 && current.ss_sp == memory_.get()) {
-      stack_t disabled = {};
-      disabled.ss_flags = SS_DISABLE;
-      sigaltstack(&disabled, nullptr);
-    }
+// thread. A thread-specific key, not a thread_local object: the latter registers its destructor
+// under the loader's lock, which code that faulted inside the loader may still hold.
+thread_local char* t_signalStack __attribute__((tls_model("initial-exec"))) = nullptr;
+
+void ReleaseSignalStack(void* memory) {
+  stack_t current = {};
+  if (sigaltstack(nullptr, &current) == 0 && current.ss_sp == memory) {
+    stack_t disabled = {};
+    disabled.ss_flags = SS_DISABLE;
+    sigaltstack(&disabled, nullptr);
   }
+  delete[] static_cast<char*>(memory);
+}
 
-  void Install() {
-    if (memory_) return;
-    long minimum = sysconf(_SC_MINSIGSTKSZ);
-    size_t size = std::max<size_t>(size_t(64 * 1024), minimum > 0 ? size_t(minimum) * 4 : 0);
-    memory_ = std::make_unique<char[]>(size);
-    stack_t ours = {};
-    ours.ss_sp = memory_.get();
-    ours.ss_size = size;
-    installed_ = sigaltstack(&ours, nullptr) == 0;
-  }
+pthread_key_t g_signalStackKey;
+const bool g_signalStackKeyMade = pthread_key_create(&g_signalStackKey, ReleaseSignalStack) == 0;
 
- private:
-  std::unique_ptr<char[]> memory_;
-  bool installed_ = false;
-};
-
-thread_local SignalStack t_signalStack;
+void InstallSignalStack() {
+  if (t_signalStack != nullptr || !g_signalStackKeyMade) return;
+  long minimum = sysconf(_SC_MINSIGSTKSZ);
+  size_t size = std::max<size_t>(size_t(64 * 1024), minimum > 0 ? size_t(minimum) * 4 : 0);
+  auto memory = std::make_unique<char[]>(size);
+  stack_t ours = {};
+  ours.ss_sp = memory.get();
+  ours.ss_size = size;
+  if (sigaltstack(&ours, nullptr) != 0) return;
+  t_signalStack = memory.release();
+  pthread_setspecific(g_signalStackKey, t_signalStack);
+}
 
 // Once per thread, on its first guard: the stack for its faults, and a look whether the program
 // replaced our handlers since (it can where it loaded us after it started).
 [[gnu::noinline]] void PrepareThread() {
-  t_signalStack.Install();
+  InstallSignalStack();
   os2signals::ReclaimFaultSignals();
   t_threadReady = true;
 }
