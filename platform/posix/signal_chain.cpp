@@ -29,10 +29,17 @@ int SlotOf(int signalNumber) {
 using SigactionFunction = int (*)(int, const struct sigaction*, struct sigaction*);
 using SignalFunction = sighandler_t (*)(int, sighandler_t);
 
-// The C library's own functions, behind ours in the look-up order.
+// The C library's own functions: behind ours in the look-up order, or before it where a program
+// loaded the C library ahead of us (then ours do not win the look-up either).
 template <typename Function>
 Function Next(const char* name) {
   void* next = dlsym(RTLD_NEXT, name);
+  if (next == nullptr) {
+    if (void* library = dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD)) {
+      next = dlsym(library, name);
+      dlclose(library);
+    }
+  }
   if (next == nullptr) std::abort();
   return reinterpret_cast<Function>(next);
 }
