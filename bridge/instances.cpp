@@ -63,8 +63,7 @@ NPError CreateSettingsInstance(Library& library, NPMIMEType type, NPP instance, 
   if (instance != nullptr) instance->pdata = object.get();
   auto record = std::make_unique<LoadedModule>();
   record->Settings = std::move(object);
-  library.modules.AddInstance(*record, instance, type);
-  library.modules.Modules().push_back(std::move(record));
+  library.modules.AddInstance(library.modules.Add(std::move(record)), instance);
   library.registration.LoadRegistration(true);
   return NPERR_NO_ERROR;
 }
@@ -105,7 +104,7 @@ std::optional<NPError> StartInModule(Library& library, LoadedModule& module, boo
   uint32_t number = library.modules.NextInstanceId();
   if (result == NPERR_NO_ERROR) {
     if (library.trace.ResultsWanted()) library.trace.WriteResultNumber(0, number);
-    library.modules.AddInstance(module, instance, type);
+    library.modules.AddInstance(module, instance);
     return NPERR_NO_ERROR;
   }
   library.LogLine(std::to_string(number) +

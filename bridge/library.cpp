@@ -23,7 +23,7 @@ Library::Library(HMODULE ownModule, SettingsFactory* factory, const EntryTables&
       entries(tables) {}
 
 void Library::Detach() {
-  modules.Modules().clear();
+  modules.Clear();
   log.CloseLog();
 }
 

@@ -12,42 +12,54 @@ LoadedModule::~LoadedModule() {
   if (Handle != NULLHANDLE) DosFreeModule(Handle);
 }
 
-size_t ModuleList::AddInstance(LoadedModule& module, NPP instance, const char* mimeType) {
-  if (FindInstance(module, instance) == nullptr) {
-    std::optional<std::string> type;
-    if (mimeType != nullptr && *mimeType != '\0') type = mimeType;
-    module.Instances.push_back({instance, std::move(type), nextInstanceId_++});
+LoadedModule& ModuleList::Add(std::unique_ptr<LoadedModule> module) {
+  return *modules_.emplace_back(std::move(module));
+}
+
+size_t ModuleList::AddInstance(LoadedModule& module, NPP instance) {
+  if (module.Instances.insert(instance).second) {
+    // An instance still registered with another module now belongs to this one.
+    served_[instance] = {&module, nextInstanceId_++};
   }
   return module.Instances.size();
 }
 
 size_t ModuleList::RemoveInstance(LoadedModule& module, NPP instance) {
-  auto found = std::find_if(module.Instances.begin(), module.Instances.end(),
-                            [instance](const InstanceRecord& r) { return r.Instance == instance; });
-  if (found != module.Instances.end()) module.Instances.erase(found);
+  if (module.Instances.erase(instance) != 0) {
+    auto served = served_.find(instance);
+    if (served != served_.end() && served->second.module == &module) served_.erase(served);
+  }
   return module.Instances.size();
 }
 
-const InstanceRecord* ModuleList::FindInstance(const LoadedModule& module, NPP instance) const {
-  for (const InstanceRecord& record : module.Instances) {
-    if (record.Instance == instance) return &record;
-  }
-  return nullptr;
+ServedInstance ModuleList::LookUp(NPP instance) const {
+  auto served = served_.find(instance);
+  return served != served_.end() ? served->second : ServedInstance{};
 }
 
-// Every call on an instance walks here. Starting on a cache line keeps the inner loop within one
-// fetch block wherever the linker puts the function: the walk of 1,000 instances costs 8% more
-// when the loop straddles two.
-[[gnu::aligned(64)]] ServedInstance ModuleList::LookUp(NPP instance) const {
-  for (const auto& module : modules_) {
-    if (const InstanceRecord* record = FindInstance(*module, instance))
-      return {module.get(), record->Id};
+void ModuleList::ForgetInstances(const LoadedModule& module) {
+  for (NPP instance : module.Instances) {
+    auto served = served_.find(instance);
+    if (served != served_.end() && served->second.module == &module) served_.erase(served);
   }
-  return {};
 }
 
 void ModuleList::Remove(const LoadedModule& module) {
+  ForgetInstances(module);
   std::erase_if(modules_, [&module](const auto& entry) { return entry.get() == &module; });
+}
+
+void ModuleList::RemoveUnpinned() {
+  std::erase_if(modules_, [this](const auto& module) {
+    if (module->Pins > 0) return false;
+    ForgetInstances(*module);
+    return true;
+  });
+}
+
+void ModuleList::Clear() {
+  served_.clear();
+  modules_.clear();
 }
 
 bool ModuleList::Disown(const SettingsObject* object) {

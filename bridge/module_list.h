@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -13,12 +15,6 @@
 #include "platform/os2/os2def.h"
 
 namespace quorvex {
-
-struct InstanceRecord {
-  NPP Instance;
-  std::optional<std::string> MimeType;
-  uint32_t Id;
-};
 
 // One loaded Win32 module, or one settings instance (Name none, Handle 0).
 struct LoadedModule {
@@ -34,7 +30,7 @@ struct LoadedModule {
   std::string Identity;             // the file's identity: every spelling of its path finds it
   HMODULE Handle = NULLHANDLE;
   std::unique_ptr<SettingsObject> Settings;
-  std::vector<InstanceRecord> Instances;
+  std::unordered_set<NPP> Instances;
   NPPluginFuncs Entries{};            // as the module's NP_GetEntryPoints filled them
   NPPluginFuncsLater LaterEntries{};  // null beyond the size the module claimed
   bool Initialised = false;           // NP_Initialize succeeded: only then may DLLCACHE keep it
@@ -57,22 +53,26 @@ struct ServedInstance {
   uint32_t number = 0;
 };
 
+// Every call on an instance finds its record here, in one step whatever the number of instances.
 class ModuleList final : public SettingsObjectOwner {
  public:
-  std::vector<std::unique_ptr<LoadedModule>>& Modules() { return modules_; }
+  const std::vector<std::unique_ptr<LoadedModule>>& Modules() const { return modules_; }
+  LoadedModule& Add(std::unique_ptr<LoadedModule> module);
 
   // Registers instance with module unless it already is; returns the module's instance count.
-  size_t AddInstance(LoadedModule& module, NPP instance, const char* mimeType);
-  // Removes the instance's first record; returns the instances left.
+  size_t AddInstance(LoadedModule& module, NPP instance);
+  // Removes the instance from module; returns the instances left.
   size_t RemoveInstance(LoadedModule& module, NPP instance);
-  const InstanceRecord* FindInstance(const LoadedModule& module, NPP instance) const;
-  // The record that serves instance and the instance's number, in one walk.
+  // The record that serves instance and the instance's number.
   ServedInstance LookUp(NPP instance) const;
 
   // The number the next registered instance gets; numbers are never reused.
   uint32_t NextInstanceId() const { return nextInstanceId_; }
 
   void Remove(const LoadedModule& module);
+  // Removes every record whose code is not on the stack.
+  void RemoveUnpinned();
+  void Clear();
   // The settings record that holds object lets go of it (Settings becomes null).
   bool Disown(const SettingsObject* object) override;
   // The module loaded from the file that path names, however it is spelled (letter case, drive
@@ -80,7 +80,11 @@ class ModuleList final : public SettingsObjectOwner {
   LoadedModule* FindByName(const std::string& path) const;
 
  private:
+  void ForgetInstances(const LoadedModule& module);
+
   std::vector<std::unique_ptr<LoadedModule>> modules_;
+  // Each registered instance's record and number; a module's Instances name its keys.
+  std::unordered_map<NPP, ServedInstance> served_;
   uint32_t nextInstanceId_ = 1;
 };
 

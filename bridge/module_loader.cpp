@@ -135,8 +135,7 @@ FoundModule LoadModuleByPath(Library& library, const std::string& path, const ch
   module->Name = path;
   module->Identity = Os2FileIdentity(path);
   module->Handle = handle;
-  LoadedModule* result = module.get();
-  library.modules.Modules().push_back(std::move(module));
+  LoadedModule* result = &library.modules.Add(std::move(module));
   library.LogLine(path + " loaded");
   return {result, true};
 }
@@ -219,7 +218,7 @@ void ReleaseAllModules(Library& library) {
     if (!module->IsSettings()) ReleaseModule(library, *module, true);
   }
   // A module whose code is on the stack keeps its record until its outermost call returns.
-  std::erase_if(library.modules.Modules(), [](const auto& module) { return module->Pins == 0; });
+  library.modules.RemoveUnpinned();
 }
 
 }  // namespace quorvex

@@ -1,8 +1,8 @@
 // What forwarding costs: NPP_Write through the plug-in library, guarded, into a plug-in that does
 // nothing with the bytes (WPNULL, so that no payload work hides the cost) against calling it
-// directly, with 1, 100 and 1,000 live instances and tracing off; the fault guard on its own; and
-// with full tracing on (1 and 1,000 instances) against writing the same lines with one write(2)
-// each.
+// directly, with 1, 100, 1,000 and 10,000 live instances and tracing off; starting and ending one
+// more instance beside 1 and 10,000 live ones; the fault guard on its own; and with full tracing
+// on (1 and 1,000 instances) against writing the same lines with one write(2) each.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -80,6 +80,11 @@ class Session {
   int32_t Write(void* buffer, int32_t length) {
     return functions_.write(&instances_.back(), &stream_, 0, length, buffer);
   }
+  void StartAndEndOne() {
+    NPP_t instance{};
+    functions_.newp(const_cast<char*>(kType), &instance, NP_EMBED, 0, nullptr, nullptr, nullptr);
+    functions_.destroy(&instance, nullptr);
+  }
 
  private:
   HMODULE module_ = NULLHANDLE;
@@ -134,7 +139,19 @@ void ForwardedWrite(benchmark::State& state) {
   Session session(directory.Library(), int(state.range(0)));
   RunWrites(state, session);
 }
-BENCHMARK(ForwardedWrite)->Arg(1)->Arg(100)->Arg(1000);
+BENCHMARK(ForwardedWrite)->Arg(1)->Arg(100)->Arg(1000)->Arg(10000);
+
+// An instance's NPP_New and NPP_Destroy beside the live ones: its registration and removal.
+void StartAndEndInstance(benchmark::State& state) {
+  LibraryDirectory directory("USELOGFILE=OFF\r\n");
+  Session session(directory.Library(), int(state.range(0)));
+  if (!session.Ready()) {
+    state.SkipWithError("the plug-in did not load");
+    return;
+  }
+  for (auto _ : state) session.StartAndEndOne();
+}
+BENCHMARK(StartAndEndInstance)->Arg(1)->Arg(10000);
 
 // The part of a forwarded call that the fault guard adds: an empty routine run under it.
 void GuardOnly(benchmark::State& state) {

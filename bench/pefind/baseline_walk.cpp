@@ -11,8 +11,9 @@ namespace {
 
 constexpr std::size_t kFirstBytes = 64;
 
-bool ReadFirstBytes(const std::string& path) {
-  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// directory is AT_FDCWD for a full path.
+bool ReadFirstBytes(int directory, const char* path) {
+  const int descriptor = openat(directory, path, O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return false;
   char bytes[kFirstBytes];
   const bool read = ::read(descriptor, bytes, sizeof bytes) >= 0;
@@ -20,9 +21,7 @@ bool ReadFirstBytes(const std::string& path) {
   return read;
 }
 
-}  // namespace
-
-std::size_t ReadFirstBytesOfEveryFile(const std::string& root) {
+std::size_t Walk(const std::string& root, bool relative) {
   std::size_t files = 0;
   std::vector<std::string> pending{root};
   while (!pending.empty()) {
@@ -36,13 +35,25 @@ std::size_t ReadFirstBytesOfEveryFile(const std::string& root) {
       const std::string path = directory + "/" + name;
       if (entry->d_type == DT_DIR) {
         pending.push_back(path);
-      } else if (entry->d_type == DT_REG && ReadFirstBytes(path)) {
+      } else if (entry->d_type == DT_REG &&
+                 (relative ? ReadFirstBytes(dirfd(listing), entry->d_name)
+                           : ReadFirstBytes(AT_FDCWD, path.c_str()))) {
         ++files;
       }
     }
     closedir(listing);
   }
   return files;
+}
+
+}  // namespace
+
+std::size_t ReadFirstBytesOfEveryFile(const std::string& root) {
+  return Walk(root, false);
+}
+
+std::size_t ReadFirstBytesOfEveryFileAt(const std::string& root) {
+  return Walk(root, true);
 }
 
 }  // namespace pefind_bench

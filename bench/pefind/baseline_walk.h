@@ -7,7 +7,11 @@
 
 namespace pefind_bench {
 
-// Reads the first bytes of every regular file below root; returns how many files it read.
+// Reads the first bytes of every regular file below root; returns how many files it read. Each
+// file is opened by its full path.
 std::size_t ReadFirstBytesOfEveryFile(const std::string& root);
+// The same, each file opened relative to the descriptor of the directory just listed (openat),
+// which spares the kernel the walk along the path: the lower floor.
+std::size_t ReadFirstBytesOfEveryFileAt(const std::string& root);
 
 }  // namespace pefind_bench

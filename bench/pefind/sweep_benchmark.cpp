@@ -16,13 +16,15 @@ const char* Tree() {
   return std::getenv("QUORVEX_PEFIND_TREE");
 }
 
-void BaselineSweep(benchmark::State& state) {
+// The floor, each file opened by its full path or (relative) beside its directory.
+void BaselineSweep(benchmark::State& state, bool relative) {
   if (Tree() == nullptr) {
     state.SkipWithError("QUORVEX_PEFIND_TREE names no tree");
     return;
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(pefind_bench::ReadFirstBytesOfEveryFile(Tree()));
+    benchmark::DoNotOptimize(relative ? pefind_bench::ReadFirstBytesOfEveryFileAt(Tree())
+                                      : pefind_bench::ReadFirstBytesOfEveryFile(Tree()));
   }
 }
 
@@ -40,7 +42,8 @@ void SurpenSweep(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BaselineSweep)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(BaselineSweep, FullPath, false)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(BaselineSweep, OpenAt, true)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(SurpenSweep)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace

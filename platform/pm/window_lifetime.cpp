@@ -35,7 +35,7 @@ void Destroy(HWND hwnd) {
   if (window == nullptr || window->destroying) return;
   window->destroying = true;
   window->style &= ~WS_VISIBLE;
-  for (HWND other : AllWindows()) {
+  for (HWND other : OwnedWindows(hwnd)) {
     const Window* candidate = FindWindow(other);
     if (candidate != nullptr && candidate->owner == hwnd && candidate->parent != hwnd)
       Destroy(other);

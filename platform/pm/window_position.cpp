@@ -140,7 +140,7 @@ BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner) {
   pm::Window* window = pm::CheckedWindow(hwnd);
   if (window == nullptr || (hwndNewOwner != NULLHANDLE && !pm::FindWindow(hwndNewOwner)))
     return FALSE;
-  window->owner = hwndNewOwner;
+  pm::SetOwner(*window, hwndNewOwner);
   return TRUE;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/pm/window_table.h"
 
 #include <map>
+#include <set>
 #include <utility>
 
 namespace pm {
@@ -11,6 +12,7 @@ constexpr HWND kFirstHandle = 0x80000010u;
 
 struct WindowTable {
   std::map<HWND, std::unique_ptr<Window>> windows;
+  std::map<HWND, std::set<HWND>> owned;  // by owner
   HWND nextHandle = kFirstHandle;
   ERRORID lastError = 0;
 
@@ -33,6 +35,13 @@ WindowTable& Table() {
   return *table;
 }
 
+void Disown(WindowTable& table, const Window& window) {
+  auto owner = table.owned.find(window.owner);
+  if (owner == table.owned.end()) return;
+  owner->second.erase(window.handle);
+  if (owner->second.empty()) table.owned.erase(owner);
+}
+
 }  // namespace
 
 Window* FindWindow(HWND hwnd) {
@@ -51,11 +60,28 @@ Window& AddWindow(std::unique_ptr<Window> window) {
   window->handle = table.nextHandle++;
   Window& added = *window;
   table.windows.emplace(added.handle, std::move(window));
+  if (added.owner != NULLHANDLE) table.owned[added.owner].insert(added.handle);
   return added;
 }
 
 void RemoveWindow(HWND hwnd) {
-  Table().windows.erase(hwnd);
+  WindowTable& table = Table();
+  if (Window* window = FindWindow(hwnd)) Disown(table, *window);
+  table.owned.erase(hwnd);
+  table.windows.erase(hwnd);
+}
+
+std::vector<HWND> OwnedWindows(HWND hwnd) {
+  auto owned = Table().owned.find(hwnd);
+  if (owned == Table().owned.end()) return {};
+  return std::vector<HWND>(owned->second.begin(), owned->second.end());
+}
+
+void SetOwner(Window& window, HWND owner) {
+  WindowTable& table = Table();
+  Disown(table, window);
+  window.owner = owner;
+  if (owner != NULLHANDLE) table.owned[owner].insert(window.handle);
 }
 
 std::vector<HWND> AllWindows() {

@@ -49,6 +49,10 @@ Window* CheckedWindow(HWND hwnd);
 // Enters a new window and gives it its handle.
 Window& AddWindow(std::unique_ptr<Window> window);
 void RemoveWindow(HWND hwnd);
+// The windows that hwnd owns, in creation order; kept beside the table so that destroying one
+// window does not look at every other.
+std::vector<HWND> OwnedWindows(HWND hwnd);
+void SetOwner(Window& window, HWND owner);
 // Every window handle, the desktop's included, in creation order.
 std::vector<HWND> AllWindows();
 

@@ -1,26 +1,24 @@
 // The platform's signal handling (besides the Win32 host's pipe, which holds SIGPIPE back around
 // its own writes for callers that set it back to its default).
 // - The fault guard: faults raised inside foreign code become error results, in the manner of an
-//   OS/2 exception handler. The handlers stay installed once a guard has run, so that a guard
-//   costs no system call; a fault outside every guard goes to the handler we replaced.
+//   OS/2 exception handler. The handlers belong to the platform from the moment the library is
+//   loaded (signal_chain.cpp), so a guard makes no system call: it only links a frame.
 // - Writes: the two signals a write can raise are ignored for the whole process from the moment
 //   the library is loaded, so that a write fails with an error result instead of ending the
 //   process, as on OS/2.
+#include <pthread.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 
 #include "platform/os2/os2ext.h"
+#include "platform/posix/signal_chain.h"
 
 namespace {
-
-constexpr std::array<int, 4> kFaultSignals = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
 
 struct GuardFrame {
   sigjmp_buf jump;
@@ -28,53 +26,50 @@ struct GuardFrame {
   volatile ULONG exception = 0;
 };
 
-// The handler reads only this trivially destructible pointer, so no thread-local initialisation
-// runs inside a signal handler.
+// The handler reads only these trivially destructible values, so no thread-local initialisation
+// runs inside a signal handler or on a guard's way in.
 thread_local GuardFrame* t_innermost __attribute__((tls_model("initial-exec"))) = nullptr;
-
-// What the guard's handlers replaced, for the whole process: a fault outside every guard, on any
-// thread, is handed back to it. Written once, under the lock, before our handlers go in.
-struct SavedDisposition {
-  std::array<struct sigaction, kFaultSignals.size()> actions{};
-};
-SavedDisposition g_saved;
-std::mutex g_installLock;
+thread_local bool t_threadReady __attribute__((tls_model("initial-exec"))) = false;
 
 // A fault caused by a stack overflow in foreign code needs a stack of its own to be handled on.
 // Each thread that enters a guard gets one; it is taken out of use before its memory goes with the
-// thread.
-class SignalStack {
- public:
-  SignalStack() = default;
-  SignalStack(const SignalStack&) = delete;
-  SignalStack& operator=(const SignalStack&) = delete;
-  ~SignalStack() {
-    if (!installed_) return;
-    stack_t current = {};
-    if (sigaltstack(nullptr, &current) == 0 && current.ss_sp == memory_.get()) {
-      stack_t disabled = {};
-      disabled.ss_flags = SS_DISABLE;
-      sigaltstack(&disabled, nullptr);
-    }
+// thread. A thread-specific key, not a thread_local object: the latter registers its destructor
+// under the loader's lock, which code that faulted inside the loader may still hold.
+thread_local char* t_signalStack __attribute__((tls_model("initial-exec"))) = nullptr;
+
+void ReleaseSignalStack(void* memory) {
+  stack_t current = {};
+  if (sigaltstack(nullptr, &current) == 0 && current.ss_sp == memory) {
+    stack_t disabled = {};
+    disabled.ss_flags = SS_DISABLE;
+    sigaltstack(&disabled, nullptr);
   }
+  delete[] static_cast<char*>(memory);
+}
 
-  void Install() {
-    if (memory_) return;
-    long minimum = sysconf(_SC_MINSIGSTKSZ);
-    size_t size = std::max<size_t>(size_t(64 * 1024), minimum > 0 ? size_t(minimum) * 4 : 0);
-    memory_ = std::make_unique<char[]>(size);
-    stack_t ours = {};
-    ours.ss_sp = memory_.get();
-    ours.ss_size = size;
-    installed_ = sigaltstack(&ours, nullptr) == 0;
-  }
+pthread_key_t g_signalStackKey;
+const bool g_signalStackKeyMade = pthread_key_create(&g_signalStackKey, ReleaseSignalStack) == 0;
 
- private:
-  std::unique_ptr<char[]> memory_;
-  bool installed_ = false;
-};
+void InstallSignalStack() {
+  if (t_signalStack != nullptr || !g_signalStackKeyMade) return;
+  long minimum = sysconf(_SC_MINSIGSTKSZ);
+  size_t size = std::max<size_t>(size_t(64 * 1024), minimum > 0 ? size_t(minimum) * 4 : 0);
+  auto memory = std::make_unique<char[]>(size);
+  stack_t ours = {};
+  ours.ss_sp = memory.get();
+  ours.ss_size = size;
+  if (sigaltstack(&ours, nullptr) != 0) return;
+  t_signalStack = memory.release();
+  pthread_setspecific(g_signalStackKey, t_signalStack);
+}
 
-thread_local SignalStack t_signalStack;
+// Once per thread, on its first guard: the stack for its faults, and a look whether the program
+// replaced our handlers since (it can where it loaded us after it started).
+[[gnu::noinline]] void PrepareThread() {
+  InstallSignalStack();
+  os2signals::ReclaimFaultSignals();
+  t_threadReady = true;
+}
 
 ULONG ExceptionNumber(int signalNumber, int code) {
   switch (signalNumber) {
@@ -89,55 +84,12 @@ ULONG ExceptionNumber(int signalNumber, int code) {
   }
 }
 
-void OnFault(int signalNumber, siginfo_t* info, void*) {
-  GuardFrame* frame = t_innermost;
-  if (frame == nullptr) {
-    // Not ours: the replaced handler (or the default action) takes the fault as it would
-    // without us. A fault caused by an instruction happens again on return; a sent one is sent
-    // again.
-    for (size_t i = 0; i < kFaultSignals.size(); ++i) {
-      if (kFaultSignals[i] == signalNumber) sigaction(signalNumber, &g_saved.actions[i], nullptr);
-    }
-    if (info->si_code <= 0) raise(signalNumber);
-    return;
-  }
-  frame->exception = ExceptionNumber(signalNumber, info->si_code);
-  siglongjmp(frame->jump, 1);
-}
-
-bool IsOurs(const struct sigaction& action) {
-  return (action.sa_flags & SA_SIGINFO) != 0 && action.sa_sigaction == OnFault;
-}
-
-// Installs the handlers where they are not in place; someone else may have replaced them since.
-// Only what was there before is saved, never our own handler.
-void InstallHandlers() {
-  std::lock_guard<std::mutex> lock(g_installLock);
-  struct sigaction action = {};
-  action.sa_sigaction = OnFault;
-  action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
-  sigemptyset(&action.sa_mask);
-  for (size_t i = 0; i < kFaultSignals.size(); ++i) {
-    struct sigaction current = {};
-    if (sigaction(kFaultSignals[i], nullptr, &current) == 0 && IsOurs(current)) continue;
-    sigaction(kFaultSignals[i], &action, &g_saved.actions[i]);
-  }
-}
-
-// One system call when the handlers are in place, which is nearly always.
-void EnsureHandlers() {
-  t_signalStack.Install();
-  struct sigaction current = {};
-  if (sigaction(SIGSEGV, nullptr, &current) == 0 && IsOurs(current)) return;
-  InstallHandlers();
-}
-
 // Pushes a frame on entry and pops it on every way out.
 class GuardScope {
  public:
   explicit GuardScope(GuardFrame& frame) : frame_(frame) {
+    if (!t_threadReady) PrepareThread();
     frame_.outer = t_innermost;
-    if (frame_.outer == nullptr) EnsureHandlers();
     t_innermost = &frame_;
   }
   ~GuardScope() { t_innermost = frame_.outer; }
@@ -160,10 +112,18 @@ class GuardScope {
 
 }  // namespace
 
+void os2signals::TakeGuardedFault(int signalNumber, const siginfo_t& info) {
+  GuardFrame* frame = t_innermost;
+  if (frame == nullptr) return;
+  frame->exception = ExceptionNumber(signalNumber, info.si_code);
+  siglongjmp(frame->jump, 1);
+}
+
 APIRET Os2RunGuarded(void (*routine)(void*), void* context, PULONG exceptionNumber) {
   GuardFrame frame;
   GuardScope scope(frame);
-  // The handlers block nothing (SA_NODEFER), so there is no signal mask to restore.
+  // The handler blocks nothing, so a fault leaves the mask as the routine had it, as a return
+  // would: no mask is saved here.
   if (sigsetjmp(frame.jump, 0) != 0) {
     if (exceptionNumber != nullptr) *exceptionNumber = frame.exception;
     return ERROR_PROTECTION_VIOLATION;

@@ -15,6 +15,7 @@
 #include "platform/posix/modules_host.h"
 #include "platform/posix/modules_table.h"
 #include "platform/posix/modules_win32.h"
+#include "platform/posix/signal_chain.h"
 
 namespace os2host {
 namespace {
@@ -204,6 +205,8 @@ APIRET DosLoadModule(PSZ pszName, ULONG cbName, PCSZ pszModname, PHMODULE phmod)
   if (pszModname == nullptr || phmod == nullptr) return ERROR_INVALID_PARAMETER;
   std::string_view name = pszModname;
   LoadResult result = IsPathName(name) ? LoadFromPath(name) : LoadByModuleName(name);
+  // A module's start-up code is where a library installs its own fault handlers.
+  os2signals::ReclaimFaultSignals();
   if (result.error != NO_ERROR) {
     ReportFailedName(pszName, cbName, result.failedModule.empty() ? name : result.failedModule);
     return result.error;

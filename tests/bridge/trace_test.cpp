@@ -158,8 +158,8 @@ TEST_F(TraceTest, ExampleTraceOfAPluginThatAllocatesWhileStarting) {
 // An instance that has the given number (none for 0) in a list of its own.
 struct NumberedInstance {
   explicit NumberedInstance(uint32_t number) : instances(number) {
-    LoadedModule& module = *modules.Modules().emplace_back(std::make_unique<LoadedModule>());
-    for (NPP_t& each : instances) modules.AddInstance(module, &each, nullptr);
+    LoadedModule& module = modules.Add(std::make_unique<LoadedModule>());
+    for (NPP_t& each : instances) modules.AddInstance(module, &each);
     if (number != 0) instance = &instances.back();
   }
 

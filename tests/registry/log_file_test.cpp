@@ -1,8 +1,12 @@
 #include "registry/log_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "platform/os2/os2ext.h"
@@ -153,6 +157,81 @@ TEST_F(LogFileTest, FullDiskNeverStopsTheWriter) {
   for (int i = 0; i < 100; ++i) log.WriteLine("a line that cannot be written");
   log.CloseLog();
   EXPECT_FALSE(log.IsOpen());
+}
+
+// Writes kLinesWhileFull lines under a file-size limit of limitBytes, then kLinesAfter more
+// without it, and ends the process.
+constexpr int kLinesWhileFull = 200;
+constexpr int kLinesAfter = 5;
+[[noreturn]] void WriteWhileFull(const std::string& modulePath, rlim_t limitBytes) {
+  Configuration configuration;
+  LogFile log(configuration, modulePath);
+  log.OpenLog();
+  rlimit limit = {limitBytes, RLIM_INFINITY};
+  setrlimit(RLIMIT_FSIZE, &limit);
+  char line[32];
+  for (int i = 0; i < kLinesWhileFull + kLinesAfter; ++i) {
+    if (i == kLinesWhileFull) {
+      limit.rlim_cur = RLIM_INFINITY;
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::snprintf(line, sizeof line, "line %04d", i);
+    log.WriteLine(line);
+  }
+  log.CloseLog();
+  std::_Exit(0);
+}
+
+// The file-size limit as a full disk: lines past it are left out whole, and once writing works
+// again one line says how many. Each run of the table starts from an empty log.
+TEST_F(LogFileTest, FullDiskLosesWholeLinesAndMarksTheGapOnce) {
+  struct Case {
+    const char* description;
+    rlim_t limit;  // bytes the file may hold while full
+  };
+  const Case cases[] = {
+      {"limit inside a line", 150},
+      {"limit at the end of a line", 105},
+      {"nothing after the header fits", 55},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.description);
+    std::filesystem::remove(directory.File("QUORVEX.LOG"));
+    // The limit applies to the whole process: the writer runs in a child of its own.
+    EXPECT_EXIT(WriteWhileFull(directory.File("QUORVEX.DLL"), test.limit),
+                testing::ExitedWithCode(0), "");
+    std::string text = directory.Read("QUORVEX.LOG");
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    std::istringstream lines(text);
+    std::string each;
+    int numbered = 0;
+    int gaps = 0;
+    unsigned long lost = 0;
+    while (std::getline(lines, each)) {
+      ASSERT_TRUE(!each.empty() && each.back() == '\r') << "cut line: " << each;
+      each.pop_back();
+      if (each.rfind("line ", 0) == 0) {
+        EXPECT_EQ(each.size(), 9u) << each;
+        ++numbered;
+      } else if (std::sscanf(each.c_str(), "Log: %lu lines lost", &lost) == 1) {
+        ++gaps;
+      }
+    }
+    EXPECT_EQ(gaps, 1) << text;
+    EXPECT_EQ(numbered + int(lost), kLinesWhileFull + kLinesAfter) << text;
+    EXPECT_NE(text.find("line 0204\r\nWin32 plug-in closed\r\n"), std::string::npos) << text;
+  }
+}
+
+// A log that an earlier run left in the middle of a line: the next run starts on a line of its
+// own.
+TEST_F(LogFileTest, AppendedRunStartsOnALineOfItsOwn) {
+  directory.Write("QUORVEX.LOG", "1) NPP_WriteR");
+  Configuration appending;
+  appending.AppendLog = true;
+  std::string text = OpenAndClose(appending);
+  EXPECT_EQ(text.rfind("1) NPP_WriteR\r\nQuorvex log file. Date: ", 0), 0u) << text;
 }
 
 }  // namespace
