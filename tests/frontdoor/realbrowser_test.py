@@ -293,6 +293,8 @@ class RealBrowserTest(unittest.TestCase):
         page = self.page("p.html", '<embed type="plugin/win32" width="100" height="40">')
         result = run.engine(page, "--wait", "300")
         self.assertEngineWentOn(result)
+        reasons = [line for line in result.stderr.splitlines() if line.startswith("libnpquorvex:")]
+        self.assertEqual(len(reasons), 1, result.stderr)
 
 
 def main():
