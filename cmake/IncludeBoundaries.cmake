@@ -10,6 +10,7 @@ set(rules
   "platform/posix|platform/os2 platform/bytes npapi platform/qvhost"
   "platform/pm|platform/os2 platform/bytes"
   "platform/qvhost|platform/os2 platform/bytes npapi"
+  "platform/x11|platform/os2 platform/bytes"
   "npapi|platform/os2 platform/bytes"
   "registry|platform/os2 platform/bytes"
   "bridge|registry npapi platform/os2 platform/bytes"
@@ -17,6 +18,8 @@ set(rules
   "settings_ui|registry npapi platform/os2 platform/bytes bridge/settings_instance.h"
   "quorvex|bridge settings_ui registry npapi platform/os2 platform/bytes"
   "browser|npapi platform/os2 platform/bytes"
+  # The front door reaches the display back end through its one public header only.
+  "frontdoor|npapi platform/os2 platform/bytes platform/x11/window_painter.h"
   "updater|registry platform/os2 platform/bytes"
   "lxinspect|platform/os2 platform/bytes"
   "pefind|lxinspect platform/os2 platform/bytes"
@@ -27,12 +30,12 @@ set(rules
   "bench/platform|*"
   "fuzz/platform|*"
   "fuzz/pm|*"
-  "tests|* -platform/posix -platform/pm -platform/qvhost"
-  "bench|* -platform/posix -platform/pm -platform/qvhost"
-  "fuzz|* -platform/posix -platform/pm -platform/qvhost")
+  "tests|* -platform/posix -platform/pm -platform/qvhost -platform/x11"
+  "bench|* -platform/posix -platform/pm -platform/qvhost -platform/x11"
+  "fuzz|* -platform/posix -platform/pm -platform/qvhost -platform/x11")
 
-set(folders platform npapi registry bridge settings_ui quorvex browser updater lxinspect pefind
-            tools samples tests bench fuzz)
+set(folders platform npapi registry bridge settings_ui quorvex browser frontdoor updater lxinspect
+            pefind tools samples tests bench fuzz)
 set(sources)
 foreach(folder ${folders})
   file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR}
