@@ -17,11 +17,40 @@ REPORT = """JSON.stringify({
 })"""
 
 
+# A tick this much later than asked for means the engine's thread was held (in a plug-in's
+# call, say), not running.
+STEP = 50
+HELD = 250
+
+
+def wait_freely(milliseconds, then):
+    """Calls then once the engine's thread has run for milliseconds. The engine starts a page's
+    plug-ins right after it reports the load, and a plug-in's start may hold the thread for
+    seconds (Wine starting); time held does not count, or a plain timer would come due inside
+    that start and run before the engine's own timers that request the embeds' streams."""
+    from PyQt5.QtCore import QElapsedTimer, QTimer
+
+    clock = QElapsedTimer()
+    clock.start()
+
+    def tick(left):
+        passed = clock.restart()
+        if passed < HELD:
+            left -= passed
+        if left <= 0:
+            then()
+        else:
+            QTimer.singleShot(min(STEP, left), lambda: tick(left))
+
+    QTimer.singleShot(min(STEP, milliseconds), lambda: tick(milliseconds))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("page", help="file name or URL of the page")
     parser.add_argument("--wait", type=int, default=1500,
-                        help="milliseconds between the page's load and the report")
+                        help="milliseconds the engine runs freely after the page's load before "
+                             "the report")
     parser.add_argument("--grab", help="PNG file for a picture of the view at the report")
     parser.add_argument("--watch", help="a file to watch for --leave-on or --quit-on")
     parser.add_argument("--leave-on", help="leave the page for an empty one once the watched "
@@ -56,7 +85,7 @@ def main():
         if loaded or args.watch:
             return
         loaded.append(True)
-        QTimer.singleShot(args.wait, report)
+        wait_freely(args.wait, report)
 
     view.loadFinished.connect(finished)
     def end():

@@ -164,13 +164,18 @@ class RealBrowserTest(unittest.TestCase):
             page.write(text)
         return path
 
-    def test_the_in_process_plugins_run_as_in_the_stand_in(self):
-        page = self.sample_page({"application/x-quorvex-stream", "application/x-quorvex-caller"})
+    def test_the_sample_page_runs_as_in_the_stand_in(self):
+        # All three embeds: the PE one starts Wine inside its NPP_New, and the others' streams
+        # must still arrive.
+        page = self.sample_page({"application/x-quorvex-stream", "application/x-quorvex-caller",
+                                 "application/x-quorvex-pe-stream"})
         result, home = standin(self.workspace, page)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         standin_log = read_log(home)
         run = Run(self.workspace, "engine")
-        engine = run.engine(page, "--wait", "2000")
+        with open(os.path.join(run.home, "QUORVEX.CFG"), "a") as configuration:
+            configuration.write("PROBETIMEOUT=60\n")
+        engine = run.engine(page, "--wait", "2000", timeout=180)
         self.assertEngineWentOn(engine)
         engine_log = run.log()
         directory = os.path.dirname(page)
@@ -198,8 +203,9 @@ class RealBrowserTest(unittest.TestCase):
         self.assertEngineWentOn(engine)
         log = run.log()
         for line in ("WPW32STR.DLL loaded", "1) NPP_New: PlugInType=application/x-quorvex-pe-stream",
-                     "1) NPP_SetWindow:  X=0 Y=0 W=200 H=60", "1) NPP_Destroy",
-                     "WPW32STR.DLL unloaded"):
+                     "1) NPP_SetWindow:  X=0 Y=0 W=200 H=60", "1) NPP_Write:",
+                     "1) NPN_Status: Message=WPSTREAM: 3000 bytes, Adler-32 0x2A9AE8BD",
+                     "1) NPP_Destroy", "WPW32STR.DLL unloaded"):
             self.assertIn(line, log)
         self.assertNotIn("Exception", log)
 
