@@ -65,15 +65,23 @@ template <typename Call>
 bool CallIntoModule(Library& library, LoadedModule& module, const CallSite& site,
                     Call&& call) noexcept {
   bool thrown = false;
+  ULONG exception = 0;
   ++module.CallDepth;
-  APIRET guard = RunGuarded([&] {
-    try {
-      call();
-    } catch (...) {
-      thrown = true;
-    }
-  });
+  APIRET guard = RunGuarded(
+      [&] {
+        try {
+          call();
+        } catch (...) {
+          thrown = true;
+        }
+      },
+      &exception);
   --module.CallDepth;
+  // The host could not be started: no fault of the module's, reported at once as what it is.
+  if (guard != NO_ERROR && exception == XCPT_HOST_UNAVAILABLE) {
+    ReportHostUnavailable(library, module, site);
+    return false;
+  }
   bool faulted = guard != NO_ERROR || thrown;
   if (faulted && !module.Faulted) NoteModuleFault(module, site);
   if (module.CallDepth > 0 || !module.UnreportedFault) return !faulted;
@@ -86,23 +94,6 @@ bool CallIntoModule(Library& library, LoadedModule& module, const CallSite& site
   module.UnreportedFault.reset();
   ReportModuleFault(library, module, reported);
   return !faulted;
-
-  ULONG exception = 0;
-  APIRET guard = RunGuarded(
-      [&] {
-        try {
-          call();
-        } catch (...) {
-          thrown = true;
-        }
-      },
-      &exception);
-  if (guard == NO_ERROR && !thrown) return true;
-  if (guard != NO_ERROR && exception == XCPT_HOST_UNAVAILABLE)
-    ReportHostUnavailable(library, module, site);
-  else
-    ReportModuleFault(library, module, site);
-  return false;
 }
 
 }  // namespace quorvex
