@@ -53,8 +53,10 @@ TEST_F(LibraryEntryTest, SessionLeavesItsLogBesideTheLibrary) {
 TEST_F(LibraryEntryTest, EntryPointsFillTheTableButItsSize) {
   PluginLibraryCopy library(nullptr);
   library.Load();
-  NPPluginFuncs plugin;
-  std::memset(&plugin, 0xA5, sizeof plugin);
+  // A size beyond today's table: the library fills what it has, as far as the size lets it.
+  NPPluginFuncsFull table;
+  std::memset(&table, 0xA5, sizeof table);
+  NPPluginFuncs& plugin = table.head;
   plugin.size = 1234;
   EXPECT_EQ(library.GetEntryPoints(&plugin), NPERR_NO_ERROR);
   EXPECT_EQ(plugin.size, 1234);

@@ -147,9 +147,16 @@ TEST(MinibrowserStream, LargeFilesAreDeliveredWholeInFlatMemory) {
         std::string("[2] huge.bin: cannot be fetched: larger than a stream can announce")}) {
     EXPECT_NE(run.output.find(expected), std::string::npos) << expected << " in\n" << run.output;
   }
+  // Held whole, the file alone would be 2 GiB. AddressSanitizer keeps freed blocks in a
+  // quarantine of 256 MB before it reuses them, which a sanitized run pays on top.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr long maxKilobytes = 600 * 1024;
+#else
+  constexpr long maxKilobytes = 200 * 1024;
+#endif
   struct rusage usage {};
   getrusage(RUSAGE_CHILDREN, &usage);
-  EXPECT_LT(usage.ru_maxrss, 200 * 1024) << "kilobytes at most in a child of this test";
+  EXPECT_LT(usage.ru_maxrss, maxKilobytes) << "kilobytes at most in a child of this test";
 }
 
 // --snapshot makes its folder, parents and all.

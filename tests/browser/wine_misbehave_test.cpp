@@ -2,9 +2,11 @@
 // hosted through Wine: each way of misbehaving is contained, reported once and bounded.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -149,8 +151,19 @@ TEST(WineMisbehaving, ACallThatKeepsCallingBackEndsAtTheTimeLimit) {
 // A plug-in whose NPP_Write asks for its own stream again and again until its host's stack
 // overflows: one fault, one line, one box.
 TEST(WineMisbehaving, AFaultDeepInNestedCallsIsReportedOnce) {
+  // The stand-in delivers each nested stream on its own stack, so the browser gets a stack deep
+  // enough that the host's is the one that overflows, also where a sanitizer makes its frames
+  // several times larger.
+  rlimit stack{};
+  ASSERT_EQ(getrlimit(RLIMIT_STACK, &stack), 0);
+  rlimit deeper = stack;
+  if (deeper.rlim_cur != RLIM_INFINITY)
+    deeper.rlim_cur = std::min<rlim_t>(deeper.rlim_max, rlim_t(64) << 20);
+  ASSERT_EQ(setrlimit(RLIMIT_STACK, &deeper), 0);
   MisbehavingPage page("NPP_Write=recurse");
-  ASSERT_EQ(page.Run(), 0) << page.Output().substr(0, 4000);
+  int status = page.Run();
+  setrlimit(RLIMIT_STACK, &stack);
+  ASSERT_EQ(status, 0) << page.Output().substr(0, 4000);
   std::string output = page.Output();
   std::string log = page.Log();
   EXPECT_GT(Count(log, "NPN_GetURL: URL="), 10u) << log.substr(0, 4000);
