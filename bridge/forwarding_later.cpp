@@ -272,15 +272,12 @@ bool NPN_Enumerate(Library& library, NPP instance, NPObject* object, NPIdentifie
 }
 
 // Made from any of the plug-in's threads: the browser queues the call to its own thread.
+// Made from the plug-in's own threads, where the instance list and the trace, which belong to the
+// browser's thread, must not be touched: passed straight on to the browser, whose function may be
+// called from any thread, and not traced.
 void NPN_PluginThreadAsyncCall(Library& library, NPP instance, void (*call)(void*),
                                void* data) noexcept {
-  ToBrowser<&NPNetscapeFuncsLater::pluginthreadasynccall>(
-      library, instance, "NPN_PluginThreadAsyncCall",
-      [&] {
-        return "NPN_PluginThreadAsyncCall: Function=" +
-               Hex(uint64_t(reinterpret_cast<uintptr_t>(call))) + " Data=" + Hex(data);
-      },
-      kNone, instance, call, data);
+  if (auto entry = library.browser.later.pluginthreadasynccall) entry(instance, call, data);
 }
 
 bool NPN_Construct(Library& library, NPP instance, NPObject* object, const NPVariant* args,

@@ -164,4 +164,26 @@ bool Construct(NPP, NPObject* object, const NPVariant* args, uint32_t count, NPV
   return entry != nullptr && entry(object, args, count, result);
 }
 
+void FillRuntimeFunctions(NPNetscapeFuncsLater& later) {
+  later.getstringidentifier = GetStringIdentifier;
+  later.getstringidentifiers = GetStringIdentifiers;
+  later.getintidentifier = GetIntIdentifier;
+  later.identifierisstring = IdentifierIsString;
+  later.utf8fromidentifier = UTF8FromIdentifier;
+  later.intfromidentifier = IntFromIdentifier;
+  later.createobject = CreateObject;
+  later.retainobject = RetainObject;
+  later.releaseobject = ReleaseObject;
+  later.invoke = Invoke;
+  later.invokeDefault = InvokeDefault;
+  later.getproperty = GetProperty;
+  later.setproperty = SetProperty;
+  later.removeproperty = RemoveProperty;
+  later.hasproperty = HasProperty;
+  later.hasmethod = HasMethod;
+  later.releasevariantvalue = ReleaseVariantValue;
+  later.enumerate = Enumerate;
+  later.construct = Construct;
+}
+
 }  // namespace local_runtime

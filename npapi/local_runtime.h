@@ -8,6 +8,10 @@
 namespace local_runtime {
 
 // Identifiers live for the whole process; equal names (or numbers) give equal identifiers.
+// The identifier, object and variant entries of a browser table, which need no page: the rest of
+// later stays as it is.
+void FillRuntimeFunctions(NPNetscapeFuncsLater& later);
+
 NPIdentifier GetStringIdentifier(const NPUTF8* name);
 void GetStringIdentifiers(const NPUTF8** names, int32_t count, NPIdentifier* identifiers);
 NPIdentifier GetIntIdentifier(int32_t value);

@@ -42,29 +42,11 @@ NPNetscapeFuncsLater HostScriptingFunctions() {
   later.invalidaterect = InvalidateRect;
   later.invalidateregion = InvalidateRegion;
   later.forceredraw = ForceRedraw;
-  later.getstringidentifier = local_runtime::GetStringIdentifier;
-  later.getstringidentifiers = local_runtime::GetStringIdentifiers;
-  later.getintidentifier = local_runtime::GetIntIdentifier;
-  later.identifierisstring = local_runtime::IdentifierIsString;
-  later.utf8fromidentifier = local_runtime::UTF8FromIdentifier;
-  later.intfromidentifier = local_runtime::IntFromIdentifier;
-  later.createobject = local_runtime::CreateObject;
-  later.retainobject = local_runtime::RetainObject;
-  later.releaseobject = local_runtime::ReleaseObject;
-  later.invoke = local_runtime::Invoke;
-  later.invokeDefault = local_runtime::InvokeDefault;
+  local_runtime::FillRuntimeFunctions(later);
   later.evaluate = Evaluate;
-  later.getproperty = local_runtime::GetProperty;
-  later.setproperty = local_runtime::SetProperty;
-  later.removeproperty = local_runtime::RemoveProperty;
-  later.hasproperty = local_runtime::HasProperty;
-  later.hasmethod = local_runtime::HasMethod;
-  later.releasevariantvalue = local_runtime::ReleaseVariantValue;
   later.setexception = SetException;
   later.pushpopupsenabledstate = PushPopupsEnabledState;
   later.poppopupsenabledstate = PopPopupsEnabledState;
-  later.enumerate = local_runtime::Enumerate;
-  later.construct = local_runtime::Construct;
   return later;
 }
 
